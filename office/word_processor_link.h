@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The word processor as the transcript commands drive it. The document is
+// kept here as typed runs on the page setup of the program's blank document;
+// LibreOffice (headless, with a private user profile) turns it into a Word
+// 97-2003 .doc, prints it on the default printer, or shows a file for preview.
+// No operation asks the user anything or blocks on a window.
+
+struct TypedRun
+{
+    QString text; // as typed; "\r\n" ends a paragraph
+    double font_size = 10.5;
+    bool bold = false;
+    bool underline = false;
+    int alignment = 3; // of the paragraph the run starts in: 0 left, 1 centred, 3 justified
+
+    friend bool operator==(const TypedRun &, const TypedRun &) = default;
+};
+
+class WordProcessorLink
+{
+public:
+    WordProcessorLink();
+    ~WordProcessorLink();
+
+    // The LibreOffice executable (soffice) found on this machine: the
+    // SCRIVEL_SOFFICE environment variable, then PATH, then the usual install
+    // folders. "" when there is none.
+    static QString locate();
+
+    void create_application();
+    void attach_documents();
+    // A .doc (or any file LibreOffice reads) becomes the active document.
+    // The program's blank document opens as an empty document to type into.
+    void open_document(const QString &path);
+    void set_application_visible(bool visible);
+    void set_paragraph_alignment(int alignment);
+    void set_font_size(double points);
+    void set_bold(int on);
+    void set_underline(int on);
+    void type_text(const QString &text);
+    bool save_document_as(const QString &path);
+    bool print_document();
+    void close_document();
+    void quit_application();
+
+    // What has been typed into the active document, in order.
+    const QList<TypedRun> &typed() const;
+
+    // Writes the active document as .doc or .pdf (by the path's ending).
+    bool export_document(const QString &path);
+
+private:
+    struct Impl;
+    Impl *d;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Private-profile (INI) files as the Windows profile functions read and write
+// them: case-insensitive names, trimmed values, one pair of quotes removed,
+// a value seen up to 10239 bytes, a missing file/section/key reads as "".
+namespace profile {
+
+constexpr qsizetype max_value_bytes = 10239;
+
+// Parses the file once and answers any number of lookups; what a single
+// read_string() does for every call.
+class Reader
+{
+public:
+    explicit Reader(const QString &path);
+    QString value(const QString &section, const QString &key) const;
+    bool has_section(const QString &section) const;
+
+    // Parses text already in memory (the fuzz target and tests use it).
+    static Reader from_bytes(const QByteArray &bytes);
+
+private:
+    Reader() = default;
+    void parse(const QByteArray &bytes);
+    QHash<QString, QHash<QString, QString>> sections_;
+};
+
+QString read_string(const QString &path, const QString &section, const QString &key);
+
+// Updates key in place, appends a missing key at the end of its section,
+// creates the section or the file when missing. Everything else stays as it
+// was. Lines end in CR LF, text is GBK, and the file is replaced atomically
+// (a temporary file in the same folder renamed over it). False on failure.
+bool write_string(const QString &path, const QString &section, const QString &key,
+                  const QString &value);
+
+// The path itself if it exists, else a file of the same folder whose name
+// differs only in letter case, else the path unchanged.
+QString resolve_ignoring_case(const QString &path);
+
+} // namespace profile
