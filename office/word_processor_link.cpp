@@ -42,3 +42,4 @@ void WordProcessorLink::close_document() { d->open = false; }
 void WordProcessorLink::quit_application() {}
 const QList<TypedRun> &WordProcessorLink::typed() const { return d->typed; }
 bool WordProcessorLink::export_document(const QString &) { return false; }
+bool WordProcessorLink::write_blank_document(const QString &) { return false; }

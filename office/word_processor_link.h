@@ -50,6 +50,10 @@ public:
     // What has been typed into the active document, in order.
     const QList<TypedRun> &typed() const;
 
+    // Writes the program's blank document (Word 97, A4, the transcript page
+    // setup) to path, replacing what is there.
+    static bool write_blank_document(const QString &path);
+
     // Writes the active document as .doc or .pdf (by the path's ending).
     bool export_document(const QString &path);
 
