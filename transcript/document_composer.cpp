@@ -1,0 +1,247 @@
+#include "document_composer.h"
+
+#include "gbk.h"
+#include "paths.h"
+#include "set_ini.h"
+#include "template_file.h"
+#include "transcript_record.h"
+#include "word_processor_link.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr int slot_count = 24;
+constexpr int first_page_lines = 8;
+constexpr int page_lines = 20;
+const QString crlf = QStringLiteral("\r\n");
+
+QString blanks(int n)
+{
+    return QString(n, u' ');
+}
+
+// Keeps the time line at one width whether month and day have one or two
+// digits.
+QString join_text(const QString &month, const QString &day)
+{
+    const int two_byte = (gbk::byte_length(month) == 2) + (gbk::byte_length(day) == 2);
+    if (two_byte == 2)
+        return QStringLiteral("分  至  ");
+    if (two_byte == 1)
+        return QStringLiteral("分   至  ");
+    return QStringLiteral("分   至   ");
+}
+
+class Composer
+{
+public:
+    Composer(TranscriptForm &form, WordProcessorLink &link, TemplateWrites writes)
+        : form_(form), link_(link), writes_(writes)
+    {
+    }
+
+    void run()
+    {
+        prepare();
+        heading();
+        particulars();
+        body();
+        closing();
+        case_notes();
+    }
+
+private:
+    QString text(Field field, int slot = 0) const { return form_.text({field, slot}); }
+
+    void type(const QString &text) { link_.type_text(text); }
+
+    void type_underlined(const QString &text)
+    {
+        link_.set_underline(1);
+        type(text);
+        link_.set_underline(0);
+    }
+
+    // The template keys are written in record::write_order(); each line
+    // takes the next ones, so the composer and write_template() cannot drift
+    // apart.
+    void write_next_keys(int count)
+    {
+        const QList<record::KeyField> &order = record::write_order();
+        for (int i = 0; i < count && next_key_ < order.size(); ++i, ++next_key_) {
+            const record::KeyField &kf = order[next_key_];
+            if (writes_ == TemplateWrites::Write)
+                write_template_key(form_, kf.key, form_.text(kf.field));
+        }
+    }
+
+    void prepare()
+    {
+        QDir().mkpath(paths::bl_dir());
+        const QString blank = paths::in_bl(QStringLiteral("Doc.doc"));
+        WordProcessorLink::write_blank_document(blank);
+        link_.create_application();
+        link_.attach_documents();
+        link_.open_document(blank);
+        link_.set_application_visible(false);
+        page_line_count_ = 0;
+    }
+
+    void heading()
+    {
+        link_.set_paragraph_alignment(1);
+        link_.set_font_size(22);
+        link_.set_bold(1);
+        type(QStringLiteral("公 安 询 问 笔 录\r\n\r\n"));
+        link_.set_bold(0);
+        link_.set_font_size(14);
+        link_.set_paragraph_alignment(0);
+    }
+
+    void particulars()
+    {
+        const QString two = blanks(2);
+
+        type(QStringLiteral("笔录起至时间："));
+        type_underlined(two + text(Field::StartYear));
+        type(QStringLiteral("年"));
+        type_underlined(two + text(Field::StartMonth));
+        type(QStringLiteral("月"));
+        type_underlined(two + text(Field::StartDay));
+        type(QStringLiteral("日"));
+        type_underlined(two + text(Field::StartHour));
+        type(QStringLiteral("时"));
+        type_underlined(two + text(Field::StartMinute));
+        type(join_text(text(Field::StartMonth), text(Field::StartDay)));
+        type_underlined(two + text(Field::EndHour));
+        type(QStringLiteral("时"));
+        type_underlined(two + text(Field::EndMinute));
+        type(QStringLiteral("分\r\n"));
+        write_next_keys(7);
+
+        type(QStringLiteral("笔录地点："));
+        type_underlined(text(Field::Place) + text(Field::PlaceList) + blanks(33) + crlf);
+        write_next_keys(2);
+
+        type(QStringLiteral("被询问人姓名："));
+        type_underlined(u' ' + text(Field::Name) + u' ');
+        type(QStringLiteral(" 性别："));
+        type_underlined(u' ' + text(Field::Sex) + u' ');
+        type(QStringLiteral(" 户籍所在地："));
+        type_underlined(text(Field::Household) + text(Field::HouseholdList) + blanks(12) + crlf);
+        write_next_keys(4);
+
+        type(QStringLiteral("身份证件种类："));
+        type_underlined(u' ' + text(Field::IdKind) + u' ');
+        type(QStringLiteral(" 号码："));
+        type_underlined(text(Field::IdNumber));
+        type(QStringLiteral("  年龄："));
+        type_underlined(text(Field::Age) + blanks(22) + crlf);
+        write_next_keys(3);
+
+        type(QStringLiteral("工作单位："));
+        type_underlined(text(Field::WorkUnit));
+        type(QStringLiteral("   职务："));
+        type_underlined(text(Field::Post));
+        type(QStringLiteral("   文化程度："));
+        type_underlined(text(Field::Education) + blanks(27) + crlf);
+        write_next_keys(3);
+
+        type(QStringLiteral("电话："));
+        type_underlined(text(Field::Telephone));
+        type(QStringLiteral("   住址："));
+        type_underlined(text(Field::Address) + blanks(80) + crlf);
+        write_next_keys(2);
+
+        type(QStringLiteral("询问人姓名："));
+        type_underlined(two + text(Field::Inquirer) + two);
+        type(QStringLiteral(" 其他参加人："));
+        type_underlined(two + text(Field::OtherParticipant) + two);
+        type(QStringLiteral(" 记录人："));
+        type_underlined(two + text(Field::Recorder) + blanks(17) + crlf + crlf);
+        write_next_keys(3);
+    }
+
+    // Read each time a footer is typed, as the site may edit Set.ini.
+    void footer_lines(bool break_after_second)
+    {
+        type(blanks(2) + settings::read_value(QStringLiteral("fenye"), QStringLiteral("hang1")) + crlf);
+        type(blanks(2) + settings::read_value(QStringLiteral("fenye"), QStringLiteral("hang2"))
+             + (break_after_second ? crlf : QString()));
+    }
+
+    void page_footer(bool break_after_second)
+    {
+        link_.set_underline(0);
+        footer_lines(break_after_second);
+        link_.set_underline(1);
+        page_line_count_ = 0;
+    }
+
+    bool slots_after_empty(int slot) const
+    {
+        for (int k = slot + 1; k <= slot_count; ++k) {
+            if (!text(Field::Question, k).isEmpty() || !text(Field::Answer, k).isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    void body()
+    {
+        type(QStringLiteral("笔 录 内 容：\r\n"));
+        link_.set_underline(1);
+
+        const QString padding = blanks(66) + crlf;
+        for (int k = 1; k <= slot_count; ++k) {
+            write_next_keys(2);
+            const QString question = text(Field::Question, k);
+            if (!question.isEmpty()) {
+                page_line_count_ += 2;
+                type(question + padding);
+                type(text(Field::Answer, k) + padding);
+            }
+
+            if (k >= 4 && k <= 6 && page_line_count_ == first_page_lines)
+                page_footer(true);
+            else if (k >= 12 && k <= 18 && page_line_count_ == page_lines)
+                page_footer(!slots_after_empty(k));
+            else if (k >= 21 && k <= 23 && page_line_count_ == page_lines)
+                page_footer(true);
+        }
+    }
+
+    void closing()
+    {
+        if (page_line_count_ == 0)
+            return;
+        link_.set_underline(1);
+        if (page_line_count_ <= 18) {
+            const QString ruled = blanks(69) + crlf;
+            for (int i = 0; i < page_lines - page_line_count_; ++i)
+                type(ruled);
+        }
+        link_.set_underline(0);
+        footer_lines(false);
+    }
+
+    void case_notes()
+    {
+        if (writes_ == TemplateWrites::Write)
+            write_case_notes(form_);
+    }
+
+    TranscriptForm &form_;
+    WordProcessorLink &link_;
+    const TemplateWrites writes_;
+    int page_line_count_ = 0;
+    qsizetype next_key_ = 0;
+};
+
+} // namespace
+
+void compose_transcript(TranscriptForm &form, WordProcessorLink &link, TemplateWrites writes)
+{
+    Composer(form, link, writes).run();
+}
