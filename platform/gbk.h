@@ -14,8 +14,9 @@ QString decode(const QByteArray &bytes);
 qsizetype byte_length(const QString &text);
 
 // Text of a file that a user may have edited by hand: a file that is valid
-// UTF-8 as a whole (with or without a byte-order mark) is UTF-8, anything else
-// is GBK. Invalid GBK sequences come back as U+FFFD, never as a failure.
+// UTF-8 as a whole (with a byte-order mark, or decoding to the characters a
+// Chinese text holds) is UTF-8, anything else is GBK. Invalid GBK sequences
+// come back as U+FFFD, never as a failure.
 QString decode_file_text(const QByteArray &bytes);
 
 } // namespace gbk

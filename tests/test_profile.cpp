@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("first of two keys") << QByteArray("[a]\r\nk=1\r\nK=2\r\n") << "a" << "k" << "1";
         QTest::newRow("value keeps later equals") << QByteArray("[a]\r\nk=x=y\r\n") << "a" << "k" << "x=y";
         QTest::newRow("GBK file") << QByteArray("[a]\r\nk=" + zhong_wen_gbk + "\r\n") << "a" << "k" << "中文";
+        QTest::newRow("GBK that is also valid UTF-8") << QByteArray("[a]\r\nk=\xD6\xB5\r\n") << "a" << "k" << "值";
         QTest::newRow("UTF-8 file") << QByteArray("[a]\r\nk=中文\r\n") << "a" << "k" << "中文";
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[a]\r\nk=中文\r\n") << "a" << "k" << "中文";
         QTest::newRow("LF only") << QByteArray("[a]\nk=v\n") << "a" << "k" << "v";
