@@ -28,7 +28,8 @@ public:
 
     // The LibreOffice executable (soffice) found on this machine: the
     // SCRIVEL_SOFFICE environment variable, then PATH, then the usual install
-    // folders. "" when there is none.
+    // folders. "" when there is none. When SCRIVEL_SOFFICE is set it is the
+    // only place looked at: naming no executable means nothing is found.
     static QString locate();
 
     void create_application();
@@ -56,6 +57,18 @@ public:
 
     // Writes the active document as .doc or .pdf (by the path's ending).
     bool export_document(const QString &path);
+
+    // Shows a file in a visible LibreOffice window of the user's own profile
+    // (so it joins a LibreOffice the user already runs). Does not wait for
+    // the window; false when soffice or the file is missing or will not start.
+    static bool open_for_preview(const QString &soffice, const QString &path);
+    // A visible Writer / Calc window with a new document (tool menu).
+    static bool start_writer();
+    static bool start_calc();
+
+    // The flat ODT that the typed runs make on the blank document's page
+    // setup; what save, export and print hand to LibreOffice.
+    static QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state);
 
 private:
     struct Impl;
