@@ -1,3 +1,394 @@
 #include "main_window.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {}
+#include "ui_main_window.h"
+
+#include "clock.h"
+#include "phrase_catalogue.h"
+#include "set_ini.h"
+#include "status_clock.h"
+#include "visual_style.h"
+#include "window_texts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFont>
+#include <QRegularExpressionValidator>
+#include <QUrl>
+
+namespace {
+
+// Inserts the phrases in front of the list's items, first phrase on top. An
+// editable box that was empty would take the first new item as its text;
+// the shown text must stay what it was.
+void insert_in_front(QComboBox *box, const QStringList &phrases)
+{
+    if (phrases.isEmpty())
+        return;
+    const QString shown = box->currentText();
+    box->insertItems(0, phrases);
+    if (box->currentText() != shown) {
+        box->setCurrentIndex(-1);
+        box->setEditText(shown);
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
+{
+    ui_->setupUi(this);
+    setFixedSize(1025, 642);
+    move(50, 50);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+
+    // One width per full-width character and half of it per blank, so that
+    // the blanks of the row labels lie under the boxes placed over them.
+    QFont form_font(QStringLiteral("Noto Sans Mono CJK SC"));
+    form_font.setStyleHint(QFont::TypeWriter);
+    form_font.setPixelSize(12);
+    ui_->centralWidget->setFont(form_font);
+
+    ui_->telephoneEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui_->telephoneEdit));
+
+    for (int slot = 1; slot <= 24; ++slot) {
+        question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
+        answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
+        Q_ASSERT(question_boxes_[slot - 1] && answer_boxes_[slot - 1]);
+    }
+
+    status_pane_ = new QLabel(this);
+    status_pane_->setObjectName(QStringLiteral("statusPane0"));
+    ui_->statusBar->addWidget(status_pane_, 1);
+    status_clock_ = new StatusClock(status_pane_, values_, this);
+
+    connect_handlers();
+}
+
+MainWindow::~MainWindow() = default;
+
+QComboBox *MainWindow::question_box(int slot) const
+{
+    return slot >= 1 && slot <= 24 ? question_boxes_[slot - 1] : nullptr;
+}
+
+QComboBox *MainWindow::answer_box(int slot) const
+{
+    return slot >= 1 && slot <= 24 ? answer_boxes_[slot - 1] : nullptr;
+}
+
+void MainWindow::connect_handlers()
+{
+    Ui::MainWindow &f = *ui_;
+    const auto on = [this](QAction *action, void (MainWindow::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    const auto on_click = [this](QAbstractButton *button, void (MainWindow::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+
+    on(f.actionNewTranscript, &MainWindow::on_new_transcript);
+    on(f.actionOpenTemplate, &MainWindow::on_open_template);
+    on(f.actionSaveTranscript, &MainWindow::on_save_transcript);
+    on(f.actionPrintTranscript, &MainWindow::on_print_transcript);
+    on(f.actionExit, &MainWindow::on_exit);
+    on(f.actionFtpSettings, &MainWindow::on_ftp_settings);
+    on(f.actionFtpUpload, &MainWindow::on_ftp_upload);
+    on(f.actionFtpDownload, &MainWindow::on_ftp_download);
+    on(f.actionOpenRecording, &MainWindow::on_open_recording);
+    on(f.actionCloseRecording, &MainWindow::on_close_recording);
+    on(f.actionStartVideo, &MainWindow::on_start_video);
+    on(f.actionStopVideo, &MainWindow::on_stop_video);
+    const QList<QAction *> provinces = f.menuPolice->actions();
+    for (int i = 0; i < provinces.size(); ++i)
+        connect(provinces[i], &QAction::triggered, this, [this, i] { on_open_province_site(i); });
+    on(f.actionSetPassword, &MainWindow::on_set_password);
+    on(f.actionRemovePassword, &MainWindow::on_remove_password);
+    on(f.actionCalculator, &MainWindow::on_open_calculator);
+    on(f.actionTextEditor, &MainWindow::on_open_text_editor);
+    on(f.actionWordDocument, &MainWindow::on_open_word_document);
+    on(f.actionExcelDocument, &MainWindow::on_open_excel_document);
+    on(f.actionSogouDownload, &MainWindow::on_download_sogou_pinyin);
+    on(f.actionJidianDownload, &MainWindow::on_download_jidian_wubi);
+    on(f.actionCheckUpdate, &MainWindow::on_check_update);
+    on(f.actionGuide, &MainWindow::on_show_guide);
+    on(f.actionSoftwareHelp, &MainWindow::on_show_help);
+    on(f.actionWebsite, &MainWindow::on_open_website);
+    on(f.actionContact, &MainWindow::on_show_contact);
+
+    on_click(f.caseNotesButton, &MainWindow::on_case_notes);
+    on_click(f.previousPageButton, &MainWindow::on_previous_page);
+    on_click(f.nextPageButton, &MainWindow::on_next_page);
+    on_click(f.closeViewerButton, &MainWindow::on_close_viewer);
+    on_click(f.printViewerButton, &MainWindow::on_print_viewer_text);
+    on_click(f.recordButton, &MainWindow::on_record);
+    on_click(f.pauseRecordingButton, &MainWindow::on_pause_recording);
+    on_click(f.resumeRecordingButton, &MainWindow::on_resume_recording);
+    on_click(f.stopAndSaveButton, &MainWindow::on_stop_and_save_recording);
+    on_click(f.playButton, &MainWindow::on_play);
+    on_click(f.stopPlaybackButton, &MainWindow::on_stop_playback);
+}
+
+// --- TranscriptForm ---
+
+QWidget *MainWindow::field_widget(FieldRef field) const
+{
+    const Ui::MainWindow &f = *ui_;
+    switch (field.field) {
+    case Field::StartYear: return f.startYearEdit;
+    case Field::StartMonth: return f.startMonthEdit;
+    case Field::StartDay: return f.startDayEdit;
+    case Field::StartHour: return f.startHourEdit;
+    case Field::StartMinute: return f.startMinuteEdit;
+    case Field::EndHour: return f.endHourEdit;
+    case Field::EndMinute: return f.endMinuteEdit;
+    case Field::Place: return f.placeEdit;
+    case Field::PlaceList: return f.placeCombo;
+    case Field::Name: return f.nameEdit;
+    case Field::Sex: return f.sexCombo;
+    case Field::Household: return f.householdEdit;
+    case Field::HouseholdList: return f.householdCombo;
+    case Field::IdKind: return f.idKindEdit;
+    case Field::IdNumber: return f.idNumberEdit;
+    case Field::Age: return f.ageEdit;
+    case Field::WorkUnit: return f.workUnitEdit;
+    case Field::Post: return f.postCombo;
+    case Field::Education: return f.educationEdit;
+    case Field::Telephone: return f.telephoneEdit;
+    case Field::Address: return f.addressEdit;
+    case Field::Inquirer: return f.inquirerCombo;
+    case Field::OtherParticipant: return f.otherParticipantCombo;
+    case Field::Recorder: return f.recorderCombo;
+    case Field::Question: return question_box(field.slot);
+    case Field::Answer: return answer_box(field.slot);
+    case Field::CaseNotes: return f.caseNotesEdit;
+    }
+    return nullptr;
+}
+
+QString MainWindow::text(FieldRef field) const
+{
+    QWidget *w = field_widget(field);
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text();
+    if (auto *box = qobject_cast<QComboBox *>(w))
+        return box->currentText();
+    if (auto *notes = qobject_cast<QPlainTextEdit *>(w))
+        return notes->toPlainText();
+    return QString();
+}
+
+void MainWindow::set_text(FieldRef field, const QString &text)
+{
+    QWidget *w = field_widget(field);
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        edit->setText(text);
+        edit->setCursorPosition(0); // a long text shows its beginning
+    } else if (auto *box = qobject_cast<QComboBox *>(w))
+        box->setEditText(text);
+    else if (auto *notes = qobject_cast<QPlainTextEdit *>(w))
+        notes->setPlainText(text);
+}
+
+// --- Start-up ---
+
+void MainWindow::run_startup_sequence()
+{
+    if (!isVisible())
+        check_lock_at_startup();
+
+    values_.status_text = window_texts::version;
+    status_pane_->setText(values_.status_text);
+
+    create_desktop_shortcut();
+    attach_tooltips();
+
+    const QString title = settings::read_value(QStringLiteral("biaoti"), QStringLiteral("biaoti1"));
+    if (!title.isEmpty())
+        setWindowTitle(u' ' + title);
+
+    visual_style::apply(settings::read_value(QStringLiteral("fengge"), QStringLiteral("fengge")));
+
+    if (settings::read_value(QStringLiteral("pop"), QStringLiteral("tanchu")) != QLatin1String("0"))
+        open_rules_window();
+
+    fill_start_time();
+    ui_->sexCombo->setCurrentIndex(0);
+    pour_catalogue(settings::load_phrase_catalogue());
+}
+
+void MainWindow::check_lock_at_startup()
+{
+    // The start-up password takes this over: it shows the window at once, or
+    // after the right password.
+    show();
+}
+
+void MainWindow::create_desktop_shortcut()
+{
+    // Rewrites the desktop entry of the program; filled in with the shell
+    // integration.
+}
+
+void MainWindow::open_rules_window()
+{
+    // Shows the legal reference window modally; filled in with the reference
+    // windows.
+}
+
+void MainWindow::attach_tooltips()
+{
+    Ui::MainWindow &f = *ui_;
+    f.bannerLabel->setToolTip(window_texts::conduct_rules());
+    f.closeViewerButton->setToolTip(window_texts::close_viewer_tip);
+    f.previousPageButton->setToolTip(window_texts::previous_page_tip);
+    f.nextPageButton->setToolTip(window_texts::next_page_tip);
+    f.caseNotesButton->setToolTip(window_texts::case_notes_tip);
+    f.recordButton->setToolTip(window_texts::record_tip);
+    f.pauseRecordingButton->setToolTip(window_texts::pause_recording_tip);
+    f.resumeRecordingButton->setToolTip(window_texts::resume_recording_tip);
+    f.playButton->setToolTip(window_texts::play_tip);
+    f.stopPlaybackButton->setToolTip(window_texts::stop_playback_tip);
+    f.ftpAddressEdit->setToolTip(window_texts::ftp_address_tip);
+    f.ftpFileNameEdit->setToolTip(window_texts::ftp_file_name_tip);
+    f.ftpAccountEdit->setToolTip(window_texts::ftp_account_tip);
+    f.ftpPasswordEdit->setToolTip(window_texts::ftp_password_tip);
+}
+
+void MainWindow::fill_start_time()
+{
+    const QDateTime now = clock_source::now();
+    ui_->startYearEdit->setText(QString::number(now.date().year()));
+    ui_->startMonthEdit->setText(QString::number(now.date().month()));
+    ui_->startDayEdit->setText(QString::number(now.date().day()));
+    ui_->startHourEdit->setText(QString::number(now.time().hour()));
+    ui_->startMinuteEdit->setText(QString::number(now.time().minute()));
+}
+
+void MainWindow::pour_catalogue(const settings::PhraseCatalogue &c)
+{
+    set_text({Field::Place}, c.place_default);
+    set_text({Field::Household}, c.household_default);
+    insert_in_front(ui_->placeCombo, c.places);
+    insert_in_front(ui_->householdCombo, c.households);
+    insert_in_front(ui_->inquirerCombo, c.inquirers);
+    insert_in_front(ui_->otherParticipantCombo, c.participants);
+    insert_in_front(ui_->recorderCombo, c.recorders);
+    for (int slot = 1; slot <= 24; ++slot) {
+        insert_in_front(question_box(slot), c.questions[slot - 1]);
+        insert_in_front(answer_box(slot), c.answers[slot - 1]);
+    }
+}
+
+// --- Closing ---
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    run_close_action();
+    event->accept();
+}
+
+void MainWindow::run_close_action()
+{
+    if (settings::read_value(QStringLiteral("close"), QStringLiteral("control")) != QLatin1String("on"))
+        return;
+    QDesktopServices::openUrl(QUrl(settings::read_value(QStringLiteral("close"), QStringLiteral("url"))));
+}
+
+void MainWindow::on_exit()
+{
+    // Ends every event loop, modal ones included; main() returns 0.
+    QCoreApplication::exit(0);
+}
+
+// --- Pages and panels ---
+
+void MainWindow::on_next_page()
+{
+    Ui::MainWindow &f = *ui_;
+    f.contentPage1->hide();
+    f.contentPage2->hide();
+    f.contentPage3->setGeometry(1, 59, 517, 510);
+    f.contentPage4->setGeometry(519, 59, 500, 510);
+    f.contentPage3->show();
+    f.contentPage4->show();
+    f.nextPageButton->setEnabled(false);
+    f.previousPageButton->setEnabled(true);
+}
+
+void MainWindow::on_previous_page()
+{
+    Ui::MainWindow &f = *ui_;
+    f.contentPage1->show();
+    f.contentPage2->show();
+    f.nextPageButton->setEnabled(true);
+    f.previousPageButton->setEnabled(false);
+    f.contentPage3->move(1660, f.contentPage3->y());
+    f.contentPage4->move(1660, f.contentPage4->y());
+}
+
+void MainWindow::on_case_notes()
+{
+    QWidget *panel = ui_->caseNotesPanel;
+    panel->setGeometry(519, 59, 500, 510);
+    panel->setVisible(!panel->isVisible());
+    if (panel->isVisible())
+        panel->raise();
+}
+
+void MainWindow::on_ftp_settings()
+{
+    QWidget *panel = ui_->ftpPanel;
+    panel->move(1, 0);
+    panel->setVisible(!panel->isVisible());
+}
+
+void MainWindow::on_open_recording()
+{
+    ui_->recordingPanel->show();
+}
+
+void MainWindow::on_close_recording()
+{
+    ui_->recordingPanel->hide();
+}
+
+void MainWindow::on_close_viewer()
+{
+    ui_->textViewerEdit->hide();
+    ui_->printViewerButton->hide();
+    ui_->closeViewerButton->hide();
+}
+
+// --- Still to be filled in ---
+
+void MainWindow::on_new_transcript() {}
+void MainWindow::on_open_template() {}
+void MainWindow::on_save_transcript() {}
+void MainWindow::on_print_transcript() {}
+void MainWindow::on_ftp_upload() {}
+void MainWindow::on_ftp_download() {}
+void MainWindow::on_start_video() {}
+void MainWindow::on_stop_video() {}
+void MainWindow::on_open_province_site(int) {}
+void MainWindow::on_set_password() {}
+void MainWindow::on_remove_password() {}
+void MainWindow::on_open_calculator() {}
+void MainWindow::on_open_text_editor() {}
+void MainWindow::on_open_word_document() {}
+void MainWindow::on_open_excel_document() {}
+void MainWindow::on_download_sogou_pinyin() {}
+void MainWindow::on_download_jidian_wubi() {}
+void MainWindow::on_check_update() {}
+void MainWindow::on_show_guide() {}
+void MainWindow::on_show_help() {}
+void MainWindow::on_open_website() {}
+void MainWindow::on_show_contact() {}
+void MainWindow::on_record() {}
+void MainWindow::on_pause_recording() {}
+void MainWindow::on_resume_recording() {}
+void MainWindow::on_stop_and_save_recording() {}
+void MainWindow::on_play() {}
+void MainWindow::on_stop_playback() {}
+void MainWindow::on_print_viewer_text() {}

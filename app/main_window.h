@@ -1,10 +1,123 @@
 #pragma once
 
+#include "transcript_form.h"
+#include "window_values.h"
+
 #include <QMainWindow>
 
-class MainWindow : public QMainWindow
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class StatusClock;
+namespace Ui { class MainWindow; }
+namespace settings { struct PhraseCatalogue; }
+
+// The one window of the program: the transcript form, its tool panels, menus,
+// side buttons and status line. The form is the transcript; the other parts of
+// the program read and write it through TranscriptForm and the widgets here.
+class MainWindow : public QMainWindow, public TranscriptForm
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // TranscriptForm: for a drop-down the text shown in its edit box.
+    QString text(FieldRef field) const override;
+    void set_text(FieldRef field, const QString &text) override;
+
+    // Hidden values handed from one handler to the next.
+    WindowValues &values() { return values_; }
+    const WindowValues &values() const { return values_; }
+
+    // The widgets of the form, named by role in the design.
+    Ui::MainWindow &form() { return *ui_; }
+
+    // Slot 1..24.
+    QComboBox *question_box(int slot) const;
+    QComboBox *answer_box(int slot) const;
+    QLabel *status_pane() const { return status_pane_; }
+
+    // At start and at every new transcript. The lock check runs only while the
+    // window is still hidden.
+    void run_startup_sequence();
+
+    // Puts the place defaults into their fields and the phrases in front of
+    // what each list holds, key 1 on top, without changing the shown texts.
+    void pour_catalogue(const settings::PhraseCatalogue &catalogue);
+
+    // --- Handlers of this window ---
+    void on_exit();
+    void on_next_page();
+    void on_previous_page();
+    void on_case_notes();
+    void on_ftp_settings();
+    void on_open_recording();
+    void on_close_recording();
+    void on_close_viewer();
+
+    // --- Handlers whose work is done elsewhere; still to be filled in ---
+    // File
+    void on_new_transcript();
+    void on_open_template();
+    void on_save_transcript();
+    void on_print_transcript();
+    // Network
+    void on_ftp_upload();
+    void on_ftp_download();
+    // Video
+    void on_start_video();
+    void on_stop_video();
+    // Police web sites; index 0..21 in menu order
+    void on_open_province_site(int index);
+    // Security
+    void on_set_password();
+    void on_remove_password();
+    // Tools
+    void on_open_calculator();
+    void on_open_text_editor();
+    void on_open_word_document();
+    void on_open_excel_document();
+    void on_download_sogou_pinyin();
+    void on_download_jidian_wubi();
+    // Update
+    void on_check_update();
+    // Help
+    void on_show_guide();
+    void on_show_help();
+    void on_open_website();
+    void on_show_contact();
+    // Recording panel
+    void on_record();
+    void on_pause_recording();
+    void on_resume_recording();
+    void on_stop_and_save_recording();
+    void on_play();
+    void on_stop_playback();
+    // Text viewer
+    void on_print_viewer_text();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Start-up steps that other parts of the program take over.
+    void check_lock_at_startup();
+    void create_desktop_shortcut();
+    void open_rules_window();
+
+    void attach_tooltips();
+    void fill_start_time();
+    void run_close_action();
+    void connect_handlers();
+    QWidget *field_widget(FieldRef field) const;
+
+    std::unique_ptr<Ui::MainWindow> ui_;
+    WindowValues values_;
+    QLabel *status_pane_ = nullptr;
+    StatusClock *status_clock_ = nullptr;
+    std::array<QComboBox *, 24> question_boxes_{};
+    std::array<QComboBox *, 24> answer_boxes_{};
 };
