@@ -235,7 +235,12 @@ bool write_string(const QString &path, const QString &section, const QString &ke
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(bytes);
+    // commit() renames even after a short write (full disk, quota): check the
+    // bytes got out before the old file is replaced.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

@@ -1,0 +1,312 @@
+#include "gbk.h"
+#include "memory_form.h"
+#include "paths.h"
+#include "profile.h"
+#include "template_file.h"
+#include "transcript_record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Every field of the record with its own text.
+QList<FieldRef> all_fields()
+{
+    QList<FieldRef> fields;
+    for (const record::KeyField &kf : record::load_order())
+        fields << kf.field;
+    return fields;
+}
+
+// Keys in the order a new template holds them, spelled out independently of
+// the key table.
+QStringList written_key_order()
+{
+    QStringList keys;
+    for (int n = 1; n <= 15; ++n)
+        keys << QStringLiteral("num%1").arg(n);
+    keys << "num75" << "num16" << "num17" << "num87";
+    for (int n = 18; n <= 70; ++n)
+        keys << QStringLiteral("num%1").arg(n);
+    keys << "beizu";
+    return keys;
+}
+
+FieldRef field_of(const QString &key)
+{
+    for (const record::KeyField &kf : record::load_order()) {
+        if (kf.key == key)
+            return kf.field;
+    }
+    return {Field::CaseNotes, -1};
+}
+
+void fill_chinese(MemoryForm &form)
+{
+    for (const record::KeyField &kf : record::load_order())
+        form.set_text(kf.field, QStringLiteral("询问%1内容").arg(kf.key));
+    form.set_text({Field::StartYear}, "2012");
+    form.set_text({Field::StartMonth}, "7");
+    form.set_text({Field::StartDay}, "13");
+    form.set_text({Field::WorkUnit}, "某某建筑公司");
+    form.set_text({Field::Name}, "张三");
+}
+
+// Mostly ASCII; the few GBK pairs here happen to be valid UTF-8 byte
+// sequences, which must not make the file read back as UTF-8.
+void fill_ascii_with_gbk_lookalikes(MemoryForm &form)
+{
+    for (const record::KeyField &kf : record::load_order())
+        form.set_text(kf.field, QStringLiteral("v-%1").arg(kf.key));
+    form.set_text({Field::Sex}, "女");
+    form.set_text({Field::Post}, "职员");
+    form.set_text({Field::Education}, "小学");
+}
+
+} // namespace
+
+class TestTemplateFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> home;
+
+    QStringList bl_files() const
+    {
+        return QDir(paths::bl_dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        QVERIFY(home->isValid());
+        paths::set_program_dir(home->path());
+    }
+
+    void cleanup() { paths::set_program_dir(QString()); }
+
+    void round_trip_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("Chinese in every field") << true;
+        QTest::newRow("ASCII with GBK that looks like UTF-8") << false;
+    }
+
+    void round_trip()
+    {
+        QFETCH(bool, chinese);
+        MemoryForm form;
+        chinese ? fill_chinese(form) : fill_ascii_with_gbk_lookalikes(form);
+
+        QVERIFY(write_template(form));
+
+        QByteArray expected = "[set]\r\n";
+        for (const QString &key : written_key_order())
+            expected += gbk::encode(key + u'=' + form.text(field_of(key))) + "\r\n";
+        QCOMPARE(contents(template_path(form)), expected);
+
+        MemoryForm loaded;
+        load_template(loaded, template_path(form));
+        for (const FieldRef &f : all_fields())
+            QCOMPARE(loaded.text(f), form.text(f));
+    }
+
+    void update_keeps_foreign_lines()
+    {
+        MemoryForm form;
+        fill_chinese(form);
+        QDir().mkpath(paths::bl_dir());
+        const QByteArray before = "; kept\r\n[other]\r\nx=1\r\n[set]\r\nnum10=old\r\nforeign=keep\r\n\r\n[tail]\r\ny=2\r\n";
+        put(template_path(form), before);
+
+        QVERIFY(write_template(form));
+
+        QByteArray added;
+        for (const record::KeyField &kf : record::write_order()) {
+            if (kf.key != "num10")
+                added += gbk::encode(kf.key + u'=' + form.text(kf.field)) + "\r\n";
+        }
+        const QByteArray expected = "; kept\r\n[other]\r\nx=1\r\n[set]\r\n" + gbk::encode("num10=张三")
+            + "\r\nforeign=keep\r\n" + added + "\r\n[tail]\r\ny=2\r\n";
+        QCOMPARE(contents(template_path(form)), expected);
+    }
+
+    void load_sets_every_field_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no file
+        QTest::addColumn<QString>("name");
+        QTest::newRow("only num10") << gbk::encode("[set]\r\nnum10=张三\r\n") << "张三";
+        QTest::newRow("names in other case, blanks trimmed")
+            << gbk::encode("[SET]\r\nNUM10 =   张三  \r\n") << "张三";
+        QTest::newRow("no section set") << QByteArray("[other]\r\nnum10=x\r\n") << "";
+        QTest::newRow("no file") << QByteArray() << "";
+    }
+
+    void load_sets_every_field()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        const QString path = home->filePath("t.ini");
+        if (!file.isNull())
+            put(path, file);
+        MemoryForm form;
+        fill_chinese(form);
+
+        load_template(form, path);
+
+        for (const FieldRef &f : all_fields())
+            QCOMPARE(form.text(f), f.field == Field::Name ? name : QString());
+    }
+
+    void file_name_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // year, month, day, work unit, name
+        QTest::addColumn<QString>("base");
+        auto row = [](const char *tag, QStringList fields, QString base) {
+            QTest::newRow(tag) << fields << base;
+        };
+        row("as formed", {"2012", "7", "13", "W", "N"}, "2012.7.13-W-N");
+        row("month 07 is another name", {"2012", "07", "13", "W", "N"}, "2012.07.13-W-N");
+        row("Chinese and blanks kept", {"2012", "7", "13", " 某 公司 ", "张三"}, "2012.7.13- 某 公司 -张三");
+        row("all empty", {"", "", "", "", ""}, "..--");
+        row("dots in the name", {"2012", "7", "13", "W", ".."}, "2012.7.13-W-..");
+        row("slash would leave BL", {"2012", "7", "13", "../../etc", "N"}, "2012.7.13-.._.._etc-N");
+        row("Windows separators and signs", {"2012", "7", "13", "A\\B:C*D?E", "\"F<G>H|I\""},
+            "2012.7.13-A_B_C_D_E-_F_G_H_I_");
+        row("control characters", {"2012", "7", "13", "W\tX\r\n", QString(QChar(0x1F)) + "N"},
+            "2012.7.13-W_X__-_N");
+        row("Windows device name", {"con", "7", "13", "W", "N"}, "_con.7.13-W-N");
+    }
+
+    void file_name()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, base);
+        MemoryForm form;
+        const Field order[] = {Field::StartYear, Field::StartMonth, Field::StartDay, Field::WorkUnit, Field::Name};
+        for (int i = 0; i < 5; ++i)
+            form.set_text({order[i]}, fields[i]);
+
+        QCOMPARE(transcript_base_name(form), base);
+        QCOMPARE(document_path(form), paths::in_bl(base + ".doc"));
+        QVERIFY(write_template_key(form, "num1", form.text({Field::StartYear})));
+        QCOMPARE(bl_files(), QStringList{base + ".ini"});
+        QCOMPARE(QDir(home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"BL"});
+    }
+
+    void same_values_same_file()
+    {
+        MemoryForm form;
+        fill_chinese(form);
+        QVERIFY(write_template(form));
+        form.set_text({Field::Answer, 1}, "答：改过");
+        QVERIFY(write_template(form));
+        QCOMPARE(bl_files().size(), 1);
+        QCOMPARE(profile::read_string(template_path(form), "set", "num24"), QStringLiteral("答：改过"));
+
+        form.set_text({Field::StartMonth}, "07");
+        QVERIFY(write_template(form));
+        QCOMPARE(bl_files(), (QStringList{"2012.07.13-某某建筑公司-张三.ini", "2012.7.13-某某建筑公司-张三.ini"}));
+    }
+
+    void case_notes_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("shown");  // in the field after the save
+        QTest::addColumn<QString>("loaded"); // read back from the template
+        QTest::newRow("three lines") << "第一行\r\n第二行\r\n第三行" << "第一行  第二行  第三行"
+                                     << "第一行  第二行  第三行";
+        QTest::newRow("LF and lone CR") << "a\nb\rc" << "a b c" << "a b c";
+        const QString many = QStringLiteral("行\r\n").repeated(300);
+        QTest::newRow("more than 111 breaks") << many << QStringLiteral("行  ").repeated(300)
+                                              << QStringLiteral("行  ").repeated(299) + "行";
+        QTest::newRow("leading break lost on reading") << "\r\n备注" << "  备注" << "备注";
+    }
+
+    void case_notes()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QString, shown);
+        QFETCH(QString, loaded);
+        MemoryForm form;
+        fill_chinese(form);
+        form.set_text({Field::CaseNotes}, notes);
+
+        QVERIFY(write_template(form));
+
+        QCOMPARE(form.text({Field::CaseNotes}), shown);
+        MemoryForm back;
+        load_template(back, template_path(form));
+        QCOMPARE(back.text({Field::CaseNotes}), loaded);
+        QCOMPARE(back.text({Field::Answer, 24}), form.text({Field::Answer, 24})); // nothing after it broke
+    }
+
+    void failed_write_keeps_old_file_data()
+    {
+        QTest::addColumn<bool>("bl_is_file");
+        QTest::newRow("BL is a file") << true;
+        QTest::newRow("disk full") << false;
+    }
+
+    void failed_write_keeps_old_file()
+    {
+        QFETCH(bool, bl_is_file);
+        MemoryForm form;
+        fill_chinese(form);
+        QByteArray old;
+        if (bl_is_file) {
+            put(paths::bl_dir(), "not a folder");
+        } else {
+            QVERIFY(write_template(form));
+            old = contents(template_path(form));
+        }
+
+        bool written = true;
+        {
+            // Files may not grow past what is there: the next rewrite hits
+            // the limit as on a full disk.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit small = saved;
+            small.rlim_cur = old.size() + 64;
+            if (!bl_is_file)
+                setrlimit(RLIMIT_FSIZE, &small);
+            written = write_template_key(form, "beizu", QString(4096, u'x'));
+            setrlimit(RLIMIT_FSIZE, &saved);
+        }
+
+        QVERIFY(!written);
+        if (bl_is_file) {
+            QCOMPARE(contents(paths::bl_dir()), QByteArray("not a folder"));
+        } else {
+            QCOMPARE(contents(template_path(form)), old);
+            QCOMPARE(bl_files().size(), 1); // no temporary file left behind
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTemplateFile)
+#include "test_template_file.moc"
