@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringList>
+
+#include <filesystem>
 
 namespace profile {
 
@@ -106,6 +108,45 @@ QByteArray read_file(const QString &path)
     return file.readAll();
 }
 
+// Writes a temporary file beside the target and renames it over the target,
+// so readers and a crash see the old file or the new one, never a torn one.
+// No fsync: a template is rewritten once per key, and a flush per rewrite
+// made saving a transcript take over half a second on a busy disk; replacing
+// by rename is itself ordered after the data on ext4 (auto_da_alloc).
+bool replace_file(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    const QFileInfo target_info(target);
+
+    QFile temp;
+    for (int attempt = 0; attempt < 10 && !temp.isOpen(); ++attempt) {
+        temp.setFileName(target_info.absolutePath() + QStringLiteral("/.") + target_info.fileName() + u'.'
+                         + QString::number(QRandomGenerator::global()->generate(), 36)
+                         + QStringLiteral(".tmp"));
+        // Created with the usual mode less the umask, as a new file would be.
+        if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !temp.exists())
+            return false;
+    }
+    if (!temp.isOpen())
+        return false;
+    if (target_info.exists())
+        temp.setPermissions(target_info.permissions());
+
+    // A short write (full disk, quota) must never replace the old file.
+    const bool written = temp.write(bytes) == bytes.size() && temp.flush();
+    temp.close();
+    std::error_code error;
+    if (written && temp.error() == QFileDevice::NoError) {
+        std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
+        if (!error)
+            return true;
+    }
+    temp.remove();
+    return false;
+}
+
 } // namespace
 
 QString resolve_ignoring_case(const QString &path)
@@ -187,6 +228,8 @@ bool write_string(const QString &path, const QString &section, const QString &ke
             const QString text = gbk::decode_file_text(file.readAll());
             for (QStringView line : split_lines(text))
                 lines.append(line.toString());
+        } else if (file.exists()) {
+            return false; // rewriting a file we cannot read would drop its other keys
         }
     }
 
@@ -226,22 +269,8 @@ bool write_string(const QString &path, const QString &section, const QString &ke
             lines.insert(last_content + 1, new_line);
     }
 
-    QByteArray bytes;
-    for (const QString &line : std::as_const(lines)) {
-        bytes += gbk::encode(line);
-        bytes += "\r\n";
-    }
-
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // commit() renames even after a short write (full disk, quota): check the
-    // bytes got out before the old file is replaced.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const QByteArray bytes = gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return replace_file(target, bytes);
 }
 
 } // namespace profile
