@@ -332,9 +332,8 @@ void MainWindow::on_case_notes()
 {
     QWidget *panel = ui_->caseNotesPanel;
     panel->setGeometry(519, 59, 500, 510);
+    // Lies under the side buttons, so its own button can hide it again.
     panel->setVisible(!panel->isVisible());
-    if (panel->isVisible())
-        panel->raise();
 }
 
 void MainWindow::on_ftp_settings()

@@ -41,7 +41,8 @@ void apply_scheme(const QColor &accent)
 
     const QString frame = rgb(accent);
     qApp->setStyleSheet(
-        QStringLiteral("QGroupBox { border: 1px solid %1; border-radius: 3px; margin-top: 0px; }\n"
+        QStringLiteral("QGroupBox { border: 1px solid %1; border-radius: 3px; margin-top: 0px;"
+                       " background-color: palette(window); }\n"
                        "QGroupBox::title { subcontrol-origin: padding; left: 6px; top: -1px; }\n"
                        "QMenuBar { background-color: %1; }\n"
                        "QMenuBar::item:selected, QMenu::item:selected { background-color: %2; }\n"

@@ -1,4 +1,5 @@
 #include "clock.h"
+#include "command_line.h"
 #include "gbk.h"
 #include "init_resources.h"
 #include "main_window.h"
@@ -380,6 +381,11 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "caseNotesButton"), Qt::LeftButton);
         QVERIFY(notes->isVisible());
         QCOMPARE(notes->geometry(), QRect(519, 59, 500, 510));
+        // The panel reaches under the side buttons; they must stay on top.
+        for (const char *name : {"caseNotesButton", "previousPageButton", "nextPageButton"}) {
+            auto *button = child<QWidget>(w, name);
+            QCOMPARE(w.centralWidget()->childAt(button->geometry().center()), button);
+        }
         QTest::mouseClick(child<QPushButton>(w, "caseNotesButton"), Qt::LeftButton);
         QVERIFY(notes->isHidden());
 
@@ -424,6 +430,24 @@ private slots:
         auto *telephone = child<QLineEdit>(w, "telephoneEdit");
         type(telephone, typed);
         QCOMPARE(telephone->text(), kept);
+    }
+
+    void command_line_home_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("none") << QStringList{"scrivel"} << "";
+        QTest::newRow("separate value") << QStringList{"scrivel", "--home", "/srv/笔录"} << "/srv/笔录";
+        QTest::newRow("joined value") << QStringList{"scrivel", "--home=/srv/a b"} << "/srv/a b";
+        QTest::newRow("missing value") << QStringList{"scrivel", "--home"} << "";
+        QTest::newRow("program name is not an option") << QStringList{"--home", "x"} << "";
+    }
+
+    void command_line_home()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, home);
+        QCOMPARE(parse_command_line(arguments).home, home);
     }
 
     void close_action_data()
