@@ -475,6 +475,22 @@ private slots:
         QCOMPARE(catcher.opened, opened ? QList<QUrl>{QUrl(QStringLiteral("scrivel-test://site/bye"))}
                                         : QList<QUrl>{});
     }
+
+    // "退出" ends the program from wherever it is, a modal loop included.
+    void exit_ends_every_loop()
+    {
+        MainWindow w;
+        bool modal_returned = false;
+        QTimer::singleShot(0, [&] {
+            QEventLoop modal;
+            QTimer::singleShot(0, [&] { child<QAction>(w, "actionExit")->trigger(); });
+            modal.exec();
+            modal_returned = true;
+        });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(1); }); // bound only
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(modal_returned);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
