@@ -206,6 +206,29 @@ private slots:
         const QString pdf = convert(blank, QStringLiteral("pdf"));
         QVERIFY(!pdf.isEmpty());
         QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595.304 x 841.89 pts (A4)")));
+
+        // The page as LibreOffice reads it back (lengths in inches). With a
+        // header and footer, the page margins are their distances: 15 and
+        // 17.5 mm; the text margins show in the grid test.
+        const QString fodt = convert(blank, QStringLiteral("fodt"));
+        QFile f(fodt);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(f.readAll());
+        const QString layout = QRegularExpression(QStringLiteral("<style:page-layout-properties [^>]*fo:page-width[^>]*>"))
+                                   .match(xml).captured(0);
+        auto inches = [&layout](const QString &attr) {
+            const QRegularExpression re(attr + QStringLiteral("=\"([\\d.]+)in\""));
+            return re.match(layout).captured(1).toDouble();
+        };
+        const struct { const char *attr; double mm; } want[] = {
+            {"fo:page-width", 210}, {"fo:page-height", 297}, {"fo:margin-left", 24}, {"fo:margin-right", 20},
+            {"fo:margin-top", 15}, {"fo:margin-bottom", 17.5}, {"style:layout-grid-base-height", 15.6 / 72 * 25.4},
+        };
+        for (const auto &w : want)
+            QVERIFY2(qAbs(inches(QString::fromLatin1(w.attr)) * 25.4 - w.mm) < 0.1,
+                     qPrintable(QString::fromLatin1(w.attr) + QLatin1Char(' ') + layout));
+        QVERIFY(layout.contains(QStringLiteral("style:layout-grid-mode=\"line\"")));
+        QVERIFY(layout.contains(QStringLiteral("style:print-orientation=\"portrait\"")));
     }
 
     // 26 mm top and 24 mm left margins, a 15.6 pt grid and 20 mm at the
