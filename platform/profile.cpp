@@ -100,6 +100,14 @@ QString clean_value(QStringView raw)
     return cut_to_buffer(value);
 }
 
+QString decode(const QByteArray &bytes, FileText file_text)
+{
+    // A byte-order mark is never GBK text: keep a template saved by an editor.
+    if (file_text == FileText::Gbk && !bytes.startsWith("\xEF\xBB\xBF"))
+        return gbk::decode(bytes);
+    return gbk::decode_file_text(bytes);
+}
+
 QByteArray read_file(const QString &path)
 {
     QFile file(resolve_ignoring_case(path));
@@ -164,21 +172,21 @@ QString resolve_ignoring_case(const QString &path)
     return path;
 }
 
-Reader::Reader(const QString &path)
+Reader::Reader(const QString &path, FileText file_text)
 {
-    parse(read_file(path.trimmed()));
+    parse(read_file(path.trimmed()), file_text);
 }
 
 Reader Reader::from_bytes(const QByteArray &bytes)
 {
     Reader reader;
-    reader.parse(bytes);
+    reader.parse(bytes, FileText::Detect);
     return reader;
 }
 
-void Reader::parse(const QByteArray &bytes)
+void Reader::parse(const QByteArray &bytes, FileText file_text)
 {
-    const QString text = gbk::decode_file_text(bytes);
+    const QString text = decode(bytes, file_text);
     QHash<QString, QString> *current = nullptr;
     for (QStringView line : split_lines(text)) {
         const QString section = section_name(line);
@@ -218,14 +226,14 @@ QString read_string(const QString &path, const QString &section, const QString &
 }
 
 bool write_string(const QString &path, const QString &section, const QString &key,
-                  const QString &value)
+                  const QString &value, FileText file_text)
 {
     const QString target = resolve_ignoring_case(path.trimmed());
     QStringList lines;
     {
         QFile file(target);
         if (file.open(QIODevice::ReadOnly)) {
-            const QString text = gbk::decode_file_text(file.readAll());
+            const QString text = decode(file.readAll(), file_text);
             for (QStringView line : split_lines(text))
                 lines.append(line.toString());
         } else if (file.exists()) {

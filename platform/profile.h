@@ -10,12 +10,17 @@ namespace profile {
 
 constexpr qsizetype max_value_bytes = 10239;
 
+// How the bytes of a file become text. Set.ini may have been saved as UTF-8
+// by a hand editor; the program's own files (templates) are always GBK, and a
+// short GBK text can pass for UTF-8 (C3 BB, 没, reads as û).
+enum class FileText { Detect, Gbk };
+
 // Parses the file once and answers any number of lookups; what a single
 // read_string() does for every call.
 class Reader
 {
 public:
-    explicit Reader(const QString &path);
+    explicit Reader(const QString &path, FileText file_text = FileText::Detect);
     QString value(const QString &section, const QString &key) const;
     bool has_section(const QString &section) const;
 
@@ -24,7 +29,7 @@ public:
 
 private:
     Reader() = default;
-    void parse(const QByteArray &bytes);
+    void parse(const QByteArray &bytes, FileText file_text);
     QHash<QString, QHash<QString, QString>> sections_;
 };
 
@@ -35,7 +40,7 @@ QString read_string(const QString &path, const QString &section, const QString &
 // was. Lines end in CR LF, text is GBK, and the file is replaced atomically
 // (a temporary file in the same folder renamed over it). False on failure.
 bool write_string(const QString &path, const QString &section, const QString &key,
-                  const QString &value);
+                  const QString &value, FileText file_text = FileText::Detect);
 
 // The path itself if it exists, else a file of the same folder whose name
 // differs only in letter case, else the path unchanged.

@@ -74,13 +74,12 @@ void fill_chinese(MemoryForm &form)
 
 // Mostly ASCII; the few GBK pairs here happen to be valid UTF-8 byte
 // sequences, which must not make the file read back as UTF-8.
-void fill_ascii_with_gbk_lookalikes(MemoryForm &form)
+void fill_ascii_with(MemoryForm &form, const QList<QPair<FieldRef, QString>> &lookalikes)
 {
     for (const record::KeyField &kf : record::load_order())
         form.set_text(kf.field, QStringLiteral("v-%1").arg(kf.key));
-    form.set_text({Field::Sex}, "女");
-    form.set_text({Field::Post}, "职员");
-    form.set_text({Field::Education}, "小学");
+    for (const auto &[field, text] : lookalikes)
+        form.set_text(field, text);
 }
 
 } // namespace
@@ -109,16 +108,22 @@ private slots:
 
     void round_trip_data()
     {
-        QTest::addColumn<bool>("chinese");
-        QTest::newRow("Chinese in every field") << true;
-        QTest::newRow("ASCII with GBK that looks like UTF-8") << false;
+        QTest::addColumn<int>("kind");
+        QTest::newRow("Chinese in every field") << 0;
+        QTest::newRow("ASCII with GBK that looks like UTF-8") << 1;
+        QTest::newRow("ASCII with one character that looks like Latin-1") << 2;
     }
 
     void round_trip()
     {
-        QFETCH(bool, chinese);
+        QFETCH(int, kind);
         MemoryForm form;
-        chinese ? fill_chinese(form) : fill_ascii_with_gbk_lookalikes(form);
+        if (kind == 0)
+            fill_chinese(form);
+        else if (kind == 1)
+            fill_ascii_with(form, {{{Field::Sex}, "女"}, {{Field::Post}, "职员"}, {{Field::Education}, "小学"}});
+        else
+            fill_ascii_with(form, {{{Field::Answer, 1}, "没"}}); // C3 BB, û in UTF-8
 
         QVERIFY(write_template(form));
 

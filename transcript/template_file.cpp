@@ -68,7 +68,7 @@ QString document_path(const TranscriptForm &form)
 bool write_template_key(const TranscriptForm &form, const QString &key, const QString &value)
 {
     QDir().mkpath(paths::bl_dir());
-    return profile::write_string(template_path(form), section, key, value);
+    return profile::write_string(template_path(form), section, key, value, profile::FileText::Gbk);
 }
 
 QString clean_case_notes(const QString &notes)
@@ -99,7 +99,7 @@ bool write_template(TranscriptForm &form)
 
 void load_template(TranscriptForm &form, const QString &path)
 {
-    const profile::Reader reader(path);
+    const profile::Reader reader(path, profile::FileText::Gbk);
     for (const record::KeyField &kf : record::load_order())
         form.set_text(kf.field, reader.value(section, kf.key));
 }
