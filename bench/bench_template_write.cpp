@@ -7,10 +7,47 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+
+namespace {
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the disk charges for 73 replacements of a file of this size, without
+// any INI work: with a flush per replacement (QSaveFile) and without.
+double replace_73_times(const QString &path, const QByteArray &bytes, bool flush)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 73; ++i) {
+        if (flush) {
+            QSaveFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.commit();
+        } else {
+            QFile file(path + QStringLiteral(".tmp"));
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(bytes);
+            file.close();
+            std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
+                                    QFile::encodeName(path).toStdString());
+        }
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -59,5 +96,18 @@ int main(int argc, char **argv)
     std::printf("  existing template: median %8.2f ms  (min %.2f, max %.2f)\n",
                 existing_file[rounds / 2], existing_file.front(), existing_file.back());
     std::printf("  per key:           median %8.3f ms\n", existing_file[rounds / 2] / 73);
+
+    QFile written(template_path(form));
+    written.open(QIODevice::ReadOnly);
+    const QByteArray bytes = written.readAll();
+    const QString scratch = home.filePath(QStringLiteral("scratch.ini"));
+    QList<double> flushed, renamed;
+    for (int r = 0; r < rounds; ++r) {
+        flushed << replace_73_times(scratch, bytes, true);
+        renamed << replace_73_times(scratch, bytes, false);
+    }
+    std::printf("reference, 73 replacements of the %lld-byte file:\n", static_cast<long long>(bytes.size()));
+    std::printf("  flush + rename (QSaveFile): median %8.2f ms\n", median(flushed));
+    std::printf("  rename only:                median %8.2f ms\n", median(renamed));
     return 0;
 }
