@@ -61,6 +61,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     status_pane_ = new QLabel(this);
     status_pane_->setObjectName(QStringLiteral("statusPane0"));
     ui_->statusBar->addWidget(status_pane_, 1);
+    ui_->statusBar->setSizeGripEnabled(false); // the window has a fixed size
     status_clock_ = new StatusClock(status_pane_, values_, this);
 
     connect_handlers();
