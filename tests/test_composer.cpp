@@ -259,7 +259,18 @@ private slots:
 
         QVERIFY(write_template(copy));
         QCOMPARE(composed, contents(template_path(copy)));
-        QVERIFY(composed.startsWith("[set]\r\nnum1=2012\r\n"));
+
+        // Keys hold the fields of the key table, gaps included.
+        const QList<QPair<const char *, QString>> stored = {
+            {"num1", "2012"}, {"num7", "5"}, {"num9", "询问室"}, {"num11", "男"}, {"num13", "郑州市"},
+            {"num15", "410100199001011234"}, {"num75", "34"}, {"num16", "某某建筑公司"}, {"num17", "工人"},
+            {"num87", "初中"}, {"num18", "13800000000"}, {"num22", "赵六"}, {"num23", question(1)},
+            {"num24", ""}, {"num26", answer(2)}, {"num65", question(22)}, {"num68", answer(23)}, {"num70", ""},
+            {"beizu", "第一行  第二行"},
+        };
+        const profile::Reader reader(template_path(form), profile::FileText::Gbk);
+        for (const auto &[key, value] : stored)
+            QVERIFY2(reader.value("set", key) == value, key);
     }
 
     void composing_without_template()
