@@ -130,7 +130,9 @@ bool print_pdf(const QString &pdf, const QString &title)
         return false;
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
-    p.start(lp, {QStringLiteral("-t"), title, QStringLiteral("--"), pdf});
+    // A4 paper, as the transcript's own page.
+    p.start(lp, {QStringLiteral("-t"), title, QStringLiteral("-o"), QStringLiteral("media=A4"),
+                 QStringLiteral("--"), pdf});
     if (!p.waitForStarted(10000))
         return false;
     if (!p.waitForFinished(kLpTimeoutMs)) {
