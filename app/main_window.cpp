@@ -49,6 +49,14 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     form_font.setPixelSize(12);
     ui_->centralWidget->setFont(form_font);
 
+    // Designer does not keep a widget hidden; these start out of sight.
+    const Ui::MainWindow &f = *ui_;
+    const QList<QWidget *> hidden_at_start{
+        f.contentPage3, f.contentPage4, f.caseNotesPanel, f.recordingPanel, f.resumeRecordingButton,
+        f.ftpPanel, f.textViewerEdit, f.printViewerButton, f.closeViewerButton, f.videoFrameLabel, f.videoPreview};
+    for (QWidget *w : hidden_at_start)
+        w->hide();
+
     ui_->telephoneEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui_->telephoneEdit));
 
