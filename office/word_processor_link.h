@@ -34,8 +34,10 @@ public:
 
     void create_application();
     void attach_documents();
-    // A .doc (or any file LibreOffice reads) becomes the active document.
-    // The program's blank document opens as an empty document to type into.
+    // A .doc (or any file LibreOffice reads, or a GBK/UTF-8 .txt) becomes
+    // the active document. A file with the bytes of the program's blank
+    // document opens as an empty document to type into; any other file is
+    // printed and saved as it is. A missing file opens nothing.
     void open_document(const QString &path);
     void set_application_visible(bool visible);
     void set_paragraph_alignment(int alignment);
@@ -43,8 +45,14 @@ public:
     void set_bold(int on);
     void set_underline(int on);
     void type_text(const QString &text);
+    // Writes a Word 97 .doc exactly at path (replacing it atomically; nothing
+    // else is written beside it). False when nothing is open, LibreOffice
+    // fails, or text was typed into a user's file (that typing is not kept).
     bool save_document_as(const QString &path);
+    // Renders the document to PDF with LibreOffice and hands it to the
+    // default CUPS printer (lp); true when the printer took the job.
     bool print_document();
+    // Discards the document and unsaved typing; never asks.
     void close_document();
     void quit_application();
 
