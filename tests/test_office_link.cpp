@@ -446,6 +446,44 @@ private slots:
         QVERIFY(!WordProcessorLink::open_for_preview(dir.filePath(QStringLiteral("none")), file));
     }
 
+    // soffice exits 0 when it cannot load or convert: only a written file
+    // counts, and the old document stays as it was.
+    void a_conversion_that_writes_nothing_is_a_failure()
+    {
+        QTemporaryDir dir;
+        const QString fake = dir.filePath(QStringLiteral("soffice"));
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 0\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString target = dir.filePath(QStringLiteral("old.doc"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous transcript");
+        old.close();
+
+        const QByteArray saved_env = qgetenv("SCRIVEL_SOFFICE");
+        const bool had = qEnvironmentVariableIsSet("SCRIVEL_SOFFICE");
+        qputenv("SCRIVEL_SOFFICE", fake.toLocal8Bit());
+        WordProcessorLink link;
+        link.create_application();
+        const QString blank = dir.filePath(QStringLiteral("Doc.doc"));
+        QVERIFY(WordProcessorLink::write_blank_document(blank));
+        link.open_document(blank);
+        link.type_text(QStringLiteral("新的内容\r\n"));
+        const bool saved = link.save_document_as(target);
+        const bool printed = link.print_document();
+        if (had)
+            qputenv("SCRIVEL_SOFFICE", saved_env);
+        else
+            qunsetenv("SCRIVEL_SOFFICE");
+        QVERIFY(!saved);
+        QVERIFY(!printed);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("previous transcript"));
+    }
+
     void typing_into_a_users_file_is_not_dropped_silently()
     {
         need_office();
