@@ -3,6 +3,7 @@
 #include "ui_main_window.h"
 
 #include "clock.h"
+#include "combo_lists.h"
 #include "phrase_catalogue.h"
 #include "set_ini.h"
 #include "status_clock.h"
@@ -16,24 +17,6 @@
 #include <QRegularExpressionValidator>
 #include <QUrl>
 
-namespace {
-
-// Inserts the phrases in front of the list's items, first phrase on top. An
-// editable box that was empty would take the first new item as its text;
-// the shown text must stay what it was.
-void insert_in_front(QComboBox *box, const QStringList &phrases)
-{
-    if (phrases.isEmpty())
-        return;
-    const QString shown = box->currentText();
-    box->insertItems(0, phrases);
-    if (box->currentText() != shown) {
-        box->setCurrentIndex(-1);
-        box->setEditText(shown);
-    }
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
@@ -137,6 +120,12 @@ void MainWindow::connect_handlers()
     on_click(f.stopAndSaveButton, &MainWindow::on_stop_and_save_recording);
     on_click(f.playButton, &MainWindow::on_play);
     on_click(f.stopPlaybackButton, &MainWindow::on_stop_playback);
+
+    // A confirmed pick from the list, handled once the box shows the entry.
+    connect(question_box(2), &QComboBox::activated, this, &MainWindow::on_slot2_question_chosen,
+            Qt::QueuedConnection);
+    connect(question_box(3), &QComboBox::activated, this, &MainWindow::on_slot3_question_chosen,
+            Qt::QueuedConnection);
 }
 
 // --- TranscriptForm ---
@@ -371,10 +360,6 @@ void MainWindow::on_close_viewer()
 
 // --- Still to be filled in ---
 
-void MainWindow::on_new_transcript() {}
-void MainWindow::on_open_template() {}
-void MainWindow::on_save_transcript() {}
-void MainWindow::on_print_transcript() {}
 void MainWindow::on_ftp_upload() {}
 void MainWindow::on_ftp_download() {}
 void MainWindow::on_start_video() {}
@@ -384,8 +369,6 @@ void MainWindow::on_set_password() {}
 void MainWindow::on_remove_password() {}
 void MainWindow::on_open_calculator() {}
 void MainWindow::on_open_text_editor() {}
-void MainWindow::on_open_word_document() {}
-void MainWindow::on_open_excel_document() {}
 void MainWindow::on_download_sogou_pinyin() {}
 void MainWindow::on_download_jidian_wubi() {}
 void MainWindow::on_check_update() {}
@@ -399,4 +382,3 @@ void MainWindow::on_resume_recording() {}
 void MainWindow::on_stop_and_save_recording() {}
 void MainWindow::on_play() {}
 void MainWindow::on_stop_playback() {}
-void MainWindow::on_print_viewer_text() {}

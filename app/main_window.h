@@ -58,12 +58,19 @@ public:
     void on_close_recording();
     void on_close_viewer();
 
-    // --- Handlers whose work is done elsewhere; still to be filled in ---
-    // File
+    // --- Transcript commands (transcript_actions.cpp) ---
     void on_new_transcript();
     void on_open_template();
     void on_save_transcript();
     void on_print_transcript();
+    void on_open_word_document();
+    void on_open_excel_document();
+    void on_print_viewer_text();
+    // A question confirmed from the list of slot 2 or 3.
+    void on_slot2_question_chosen();
+    void on_slot3_question_chosen();
+
+    // --- Handlers whose work is done elsewhere; still to be filled in ---
     // Network
     void on_ftp_upload();
     void on_ftp_download();
@@ -78,8 +85,6 @@ public:
     // Tools
     void on_open_calculator();
     void on_open_text_editor();
-    void on_open_word_document();
-    void on_open_excel_document();
     void on_download_sogou_pinyin();
     void on_download_jidian_wubi();
     // Update
@@ -96,8 +101,6 @@ public:
     void on_stop_and_save_recording();
     void on_play();
     void on_stop_playback();
-    // Text viewer
-    void on_print_viewer_text();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -110,6 +113,7 @@ private:
 
     void attach_tooltips();
     void fill_start_time();
+    void clear_form();
     void run_close_action();
     void connect_handlers();
     QWidget *field_widget(FieldRef field) const;

@@ -1,0 +1,95 @@
+// The transcript commands of the main window: new, open, save, print, the
+// office programs, and the answer suggestions of slots 2 and 3.
+#include "main_window.h"
+
+#include "ui_main_window.h"
+
+#include "combo_lists.h"
+#include "dialogs.h"
+#include "open_template.h"
+#include "save_print.h"
+#include "window_texts.h"
+#include "word_processor_link.h"
+
+void MainWindow::on_new_transcript()
+{
+    if (!text({Field::WorkUnit}).isEmpty()
+        && !dialogs::ask_ok_cancel(window_texts::new_transcript_question,
+                                   window_texts::new_transcript_title))
+        return;
+    clear_form();
+    run_startup_sequence();
+}
+
+// Age, education, post, sex, the place fields, the page view and the panels
+// are kept: the start-up sequence sets what needs setting.
+void MainWindow::clear_form()
+{
+    for (Field f : {Field::StartYear, Field::StartMonth, Field::StartDay, Field::StartHour,
+                    Field::StartMinute, Field::EndHour, Field::EndMinute, Field::Name, Field::IdNumber})
+        set_text({f}, QString());
+    set_text({Field::IdKind}, QStringLiteral("身份证"));
+    for (Field f : {Field::WorkUnit, Field::Telephone, Field::Address})
+        set_text({f}, QString());
+
+    values_.ftp_work.clear();
+    values_.recording_path.clear();
+    values_.word_processor_path.clear();
+    values_.template_path.clear();
+    set_text({Field::CaseNotes}, QString());
+
+    Ui::MainWindow &f = *ui_;
+    for (QComboBox *box : {f.placeCombo, f.householdCombo, f.inquirerCombo,
+                           f.otherParticipantCombo, f.recorderCombo})
+        clear_list(box);
+    for (int slot = 1; slot <= 24; ++slot) {
+        clear_list(question_box(slot), QStringLiteral("问："));
+        clear_list(answer_box(slot), QStringLiteral("答："));
+    }
+}
+
+void MainWindow::on_open_template()
+{
+    open_template(*this, values_);
+}
+
+void MainWindow::on_save_transcript()
+{
+    WordProcessorLink link;
+    save_transcript(*this, values_, link);
+}
+
+void MainWindow::on_print_transcript()
+{
+    WordProcessorLink link;
+    print_command(*this, values_, link);
+}
+
+void MainWindow::on_print_viewer_text()
+{
+    WordProcessorLink link;
+    if (print_viewer_text(values_, link))
+        status_pane_->setText(QStringLiteral("打印成功..."));
+}
+
+void MainWindow::on_open_word_document()
+{
+    start_word_processor(values_);
+}
+
+void MainWindow::on_open_excel_document()
+{
+    start_spreadsheet(values_);
+}
+
+void MainWindow::on_slot2_question_chosen()
+{
+    insert_in_front(answer_box(2), {QStringLiteral("答：") + text({Field::Name})});
+}
+
+void MainWindow::on_slot3_question_chosen()
+{
+    const QString work_unit = text({Field::WorkUnit});
+    insert_in_front(answer_box(3), {QStringLiteral("答：") + work_unit});
+    insert_in_front(question_box(4), {QStringLiteral("问：") + work_unit + QStringLiteral("负责人是谁？")});
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "paths.h"
+
+#include <QString>
+
+// The texts and titles of the transcript commands (open, save, print), in
+// one place.
+namespace document_messages {
+
+inline const QString no_word_processor = QStringLiteral("电 脑 没 有 安 装 WORD 办 公 软 件.");
+inline const QString no_spreadsheet = QStringLiteral("电 脑 没 有 安 装 ExceL 办 公 软 件.");
+inline const QString title_cannot_save = QStringLiteral("无法保存笔录为Word文档：");
+inline const QString title_cannot_print = QStringLiteral("无法打印：");
+inline const QString title_cannot_print_spaced = QStringLiteral("无 法 打 印：");
+inline const QString title_notice = QStringLiteral("提 示：");
+inline const QString title_print_question = QStringLiteral("打印提示：");
+inline const QString title_error = QStringLiteral("错误：");
+inline const QString title_notice_unspaced = QStringLiteral("提示：");
+
+inline const QString template_filter = QStringLiteral("*.ini 笔录模板文件|*.ini");
+inline QString no_template_chosen()
+{
+    return QStringLiteral(" 没有选择正确的笔录模板 *.ini文件，模板文件保存在 <") + paths::bl_dir_for_messages()
+        + QStringLiteral("> 目录中。");
+}
+
+inline const QString save_incomplete = QStringLiteral(" 笔录没有录入完成，工作单位等资料都没有添写. ");
+inline const QString print_incomplete = QStringLiteral("笔录没有录入完成，工作单位等资料没有添写.");
+inline const QString no_end_time = QStringLiteral(" 笔录结束时间没有添写！ ");
+inline const QString overwrite_question = QStringLiteral(" 文件以经存在，是否覆盖老文件？ ");
+inline const QString preview_question = QStringLiteral(" 是 否 对 此 笔 录 文 件 进 行 预 览？ ");
+inline const QString print_current_question = QStringLiteral(" 是/否 打 印 当 前 笔 录 内 容 ？ \r\n");
+inline const QString print_mismatch = QStringLiteral("打印笔录文档选择的不匹配 (要选doc文档).   请重新再选。");
+inline const QString print_filter = QStringLiteral("*.doc 选择要打印的笔录WORD文件|*.doc");
+
+inline QString no_document_chosen()
+{
+    return QStringLiteral("没有选择正确的笔录文件！笔录WORD文件保存在 <") + paths::bl_dir_for_messages()
+        + QStringLiteral("> 目录中。");
+}
+
+inline QString saved_in()
+{
+    return QStringLiteral("笔录WORD文件以经保存在 <") + paths::bl_dir_for_messages()
+        + QStringLiteral("目录中> ");
+}
+
+inline const QString printed_current = QStringLiteral("打 印 成 功！");
+inline const QString printed_chosen = QStringLiteral("打印笔录成功... ");
+inline const QString printed_viewer = QStringLiteral("打印成功...");
+
+// A save or print that LibreOffice could not carry out is said, not hidden.
+inline QString save_failed(const QString &path)
+{
+    return QStringLiteral("笔录WORD文件没有保存成功：<") + path + QStringLiteral(">");
+}
+inline const QString print_failed = QStringLiteral("笔录没有打印成功，请检查打印机。");
+
+} // namespace document_messages

@@ -1,0 +1,173 @@
+#include "save_print.h"
+
+#include "dialogs.h"
+#include "document_composer.h"
+#include "document_messages.h"
+#include "template_file.h"
+#include "waits.h"
+#include "word_processor_link.h"
+
+#include <QFile>
+
+namespace msg = document_messages;
+
+namespace {
+
+bool form_complete(const TranscriptForm &form, const QString &incomplete_text)
+{
+    if (form.text({Field::WorkUnit}).isEmpty()) {
+        dialogs::show_message(incomplete_text, msg::title_notice);
+        return false;
+    }
+    if (form.text({Field::EndHour}).isEmpty() || form.text({Field::EndMinute}).isEmpty()) {
+        dialogs::show_message(msg::no_end_time, msg::title_notice);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool word_processor_installed(WindowValues &values)
+{
+    values.word_processor_path = WordProcessorLink::locate();
+    return !values.word_processor_path.isEmpty();
+}
+
+void save_transcript(TranscriptForm &form, WindowValues &values, WordProcessorLink &link)
+{
+    if (!word_processor_installed(values)) {
+        dialogs::show_message(msg::no_word_processor, msg::title_cannot_save);
+        return;
+    }
+    if (form_complete(form, msg::save_incomplete)) {
+        compose_transcript(form, link);
+        waits::fixed_wait(888);
+
+        const QString path = document_path(form);
+        bool saved = true;
+        if (QFile::exists(path)) {
+            if (dialogs::ask_yes_no(msg::overwrite_question, msg::title_notice)) {
+                QFile::remove(path);
+                waits::fixed_wait(2222);
+                saved = link.save_document_as(path);
+            }
+        } else {
+            waits::fixed_wait(2222);
+            saved = link.save_document_as(path);
+        }
+        waits::fixed_wait(888);
+        link.close_document();
+        waits::fixed_wait(888);
+        link.quit_application();
+
+        if (!saved) {
+            dialogs::show_message(msg::save_failed(path), msg::title_error);
+            return;
+        }
+        if (dialogs::ask_yes_no(msg::preview_question, msg::title_notice))
+            preview_document(values, path);
+    }
+    values.status_text = msg::saved_in();
+}
+
+void preview_document(const WindowValues &values, const QString &path)
+{
+    WordProcessorLink::open_for_preview(values.word_processor_path, path);
+}
+
+void print_command(TranscriptForm &form, WindowValues &values, WordProcessorLink &link)
+{
+    if (dialogs::ask_yes_no(msg::print_current_question, msg::title_print_question)) {
+        print_current_transcript(form, values, link);
+        return;
+    }
+
+    static QString last_choice;
+    const QString path = dialogs::choose_open_file(msg::print_filter, last_choice);
+    if (path.isEmpty()) {
+        dialogs::show_message(msg::no_document_chosen(), msg::title_error);
+        return;
+    }
+    values.template_path = path;
+    if (!word_processor_installed(values)) {
+        dialogs::show_message(msg::no_word_processor, msg::title_cannot_print);
+        return;
+    }
+    if (!path.contains(QStringLiteral("doc"), Qt::CaseSensitive)) {
+        dialogs::show_message(msg::print_mismatch, msg::title_notice);
+        return;
+    }
+
+    link.create_application();
+    link.attach_documents();
+    link.open_document(path);
+    link.set_application_visible(false);
+    const bool printed = link.print_document();
+    link.close_document();
+    link.quit_application();
+    if (!printed) {
+        dialogs::show_message(msg::print_failed, msg::title_error);
+        return;
+    }
+    values.status_text = msg::printed_chosen;
+}
+
+void print_current_transcript(TranscriptForm &form, WindowValues &values, WordProcessorLink &link)
+{
+    if (!word_processor_installed(values)) {
+        dialogs::show_message(msg::no_word_processor, msg::title_cannot_print);
+        return;
+    }
+    if (!form_complete(form, msg::print_incomplete))
+        return;
+
+    compose_transcript(form, link);
+    waits::fixed_wait(1234);
+    const bool printed = link.print_document();
+    waits::fixed_wait(1234);
+    link.close_document();
+    waits::fixed_wait(1234);
+    link.quit_application();
+    if (!printed) {
+        dialogs::show_message(msg::print_failed, msg::title_error);
+        return;
+    }
+    values.status_text = msg::printed_current;
+}
+
+bool print_viewer_text(WindowValues &values, WordProcessorLink &link)
+{
+    if (!word_processor_installed(values)) {
+        dialogs::show_message(msg::no_word_processor, msg::title_cannot_print_spaced);
+        return false;
+    }
+    link.create_application();
+    link.attach_documents();
+    link.open_document(values.help_file_path);
+    link.set_application_visible(false);
+    const bool printed = link.print_document();
+    link.close_document();
+    link.quit_application();
+    if (!printed)
+        dialogs::show_message(msg::print_failed, msg::title_error);
+    return printed;
+}
+
+void start_word_processor(WindowValues &values)
+{
+    if (!word_processor_installed(values)) {
+        dialogs::show_message(msg::no_word_processor, msg::title_cannot_print_spaced);
+        return;
+    }
+    WordProcessorLink::start_writer();
+}
+
+void start_spreadsheet(WindowValues &values)
+{
+    if (!word_processor_installed(values)) {
+        dialogs::show_message(msg::no_spreadsheet, msg::title_cannot_print_spaced);
+        return;
+    }
+    WordProcessorLink::start_calc();
+}
