@@ -2,20 +2,53 @@
 #include "init_resources.h"
 #include "main_window.h"
 #include "paths.h"
+#include "render.h"
 #include "startup_probe.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <cstdio>
+
+namespace {
+
+QStringList raw_arguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// --render: no window, no question; the result goes to the exit status.
+int render(const CommandLine &command_line, int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    init_resources();
+    if (!command_line.error.isEmpty()) {
+        std::fprintf(stderr, "scrivel: %s\n", qPrintable(command_line.error));
+        return 1;
+    }
+    const RenderResult result =
+        render_template(command_line.render_template, command_line.render_output);
+    if (result.exit_status != 0)
+        std::fprintf(stderr, "scrivel: %s\n", qPrintable(result.error));
+    return result.exit_status;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const CommandLine command_line = parse_command_line(raw_arguments(argc, argv));
+    if (!command_line.home.isEmpty())
+        paths::set_program_dir(command_line.home);
+    if (command_line.render())
+        return render(command_line, argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();
-
-    const CommandLine command_line = parse_command_line(QApplication::arguments());
-    if (!command_line.home.isEmpty())
-        paths::set_program_dir(command_line.home);
 
     // The program's one HttpClient is created here, before the window, and
     // lives until main() returns.

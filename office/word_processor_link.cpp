@@ -204,6 +204,7 @@ struct Paragraph
     int alignment = 3;
     double mark_size = 10.5;
     bool mark_bold = false;
+    bool page_break_before = false;
 };
 
 QList<Paragraph> split_paragraphs(const QList<TypedRun> &runs, const TypedRun &state)
@@ -213,6 +214,21 @@ QList<Paragraph> split_paragraphs(const QList<TypedRun> &runs, const TypedRun &s
         const QString &t = runs[r].text;
         qsizetype start = 0;
         for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == QLatin1Char('\f')) {
+                // A page break (Word's character 12): what follows starts a
+                // new page, in a paragraph of its own.
+                if (i > start)
+                    paras.last().pieces.append({QStringView(t).mid(start, i - start), r});
+                start = i + 1;
+                if (!paras.last().pieces.isEmpty()) {
+                    paras.last().alignment = runs[r].alignment;
+                    paras.last().mark_size = runs[r].font_size;
+                    paras.last().mark_bold = runs[r].bold;
+                    paras.append(Paragraph{});
+                }
+                paras.last().page_break_before = true;
+                continue;
+            }
             if (t[i] != QLatin1Char('\r') && t[i] != QLatin1Char('\n'))
                 continue;
             if (i > start)
@@ -236,11 +252,31 @@ QList<Paragraph> split_paragraphs(const QList<TypedRun> &runs, const TypedRun &s
     return paras;
 }
 
-QString text_properties(double size, bool bold, bool underline)
+// Splits text into runs of blanks and runs of anything else.
+QList<QStringView> blank_and_text_parts(QStringView text)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || (text[i] == QLatin1Char(' ')) != (text[start] == QLatin1Char(' '))) {
+            parts.append(text.mid(start, i - start));
+            start = i;
+        }
+    }
+    return parts;
+}
+
+// The form pads its lines with blanks counted as half an em each, the width
+// of a 宋体 blank; a Latin font's blank is about a quarter em. Blanks get
+// the difference as letter spacing, so padded lines reach the width they
+// were counted for, in LibreOffice and in Word alike.
+QString text_properties(double size, bool bold, bool underline, bool blanks = false)
 {
     QString p = QStringLiteral("<style:text-properties fo:font-size=\"%1\" style:font-size-asian=\"%1\" "
                                "style:font-size-complex=\"%1\"")
                     .arg(pt(size));
+    if (blanks)
+        p += QStringLiteral(" fo:letter-spacing=\"%1\"").arg(pt(size / 4));
     if (bold)
         p += QStringLiteral(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" "
                             "style:font-weight-complex=\"bold\"");
@@ -287,8 +323,10 @@ QByteArray WordProcessorLink::flat_odt(const QList<TypedRun> &runs, const TypedR
     };
 
     for (const Paragraph &p : split_paragraphs(runs, state)) {
-        const QString pprops = QStringLiteral("<style:paragraph-properties fo:text-align=\"%1\"/>")
-                                   .arg(odf_alignment(p.alignment))
+        const QString pprops = QStringLiteral("<style:paragraph-properties fo:text-align=\"%1\"%2/>")
+                                   .arg(odf_alignment(p.alignment),
+                                        p.page_break_before ? QStringLiteral(" fo:break-before=\"page\"")
+                                                            : QString())
                                + text_properties(p.mark_size, p.mark_bold, false);
         const QString pname = style_name(para_styles, pprops, QStringLiteral("P"),
                                          QStringLiteral("paragraph"),
@@ -296,12 +334,15 @@ QByteArray WordProcessorLink::flat_odt(const QList<TypedRun> &runs, const TypedR
         body += QStringLiteral("<text:p text:style-name=\"%1\">").arg(pname);
         for (const Piece &piece : p.pieces) {
             const TypedRun &run = runs[piece.run];
-            const QString tname = style_name(text_styles,
-                                             text_properties(run.font_size, run.bold, run.underline),
-                                             QStringLiteral("T"), QStringLiteral("text"), QString());
-            body += QStringLiteral("<text:span text:style-name=\"%1\">").arg(tname);
-            append_text(body, piece.text);
-            body += QStringLiteral("</text:span>");
+            for (const QStringView part : blank_and_text_parts(piece.text)) {
+                const bool blanks = part.front() == QLatin1Char(' ');
+                const QString tname = style_name(
+                    text_styles, text_properties(run.font_size, run.bold, run.underline, blanks),
+                    QStringLiteral("T"), QStringLiteral("text"), QString());
+                body += QStringLiteral("<text:span text:style-name=\"%1\">").arg(tname);
+                append_text(body, part);
+                body += QStringLiteral("</text:span>");
+            }
         }
         body += QStringLiteral("</text:p>\n");
     }

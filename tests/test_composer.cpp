@@ -69,6 +69,12 @@ Runs footer(bool break_after, const QString &h1 = hang1, const QString &h2 = han
     return {run("  " + h1 + "\r\n"), run("  " + h2 + (break_after ? "\r\n" : ""))};
 }
 
+// A page break typed after a footer that more slots follow.
+Runs page_break()
+{
+    return {run("\f")};
+}
+
 Runs ruled(int lines)
 {
     return Runs(lines, run(QString(69, u' ') + "\r\n", true));
@@ -178,22 +184,24 @@ private slots:
             << qa(1, 4) + footer(true);
         QTest::newRow("questions 1-14, rest empty")
             << "7" << "13" << slots_(1, 14) << none << true << "" << one_two_byte
-            << qa(1, 4) + footer(true) + qa(5, 14) + footer(false);
+            << qa(1, 4) + footer(true) + page_break() + qa(5, 14) + footer(false);
         QTest::newRow("questions 1-14, a later answer filled")
             << "7" << "13" << slots_(1, 14) << QList<int>{20} << true << "" << one_two_byte
-            << qa(1, 4) + footer(true) + qa(5, 14) + footer(true);
+            << qa(1, 4) + footer(true) + page_break() + qa(5, 14) + footer(true);
         QTest::newRow("questions 1-3 empty, 4-24 filled")
             << "7" << "13" << slots_(4, 24) << none << true << "" << one_two_byte
-            << qa(4, 13) + footer(true) + qa(14, 23) + footer(true) + qa(24, 24) + ruled(18) + footer(false);
+            << qa(4, 13) + footer(true) + page_break() + qa(14, 23) + footer(true) + page_break() + qa(24, 24)
+               + ruled(18) + footer(false);
         QTest::newRow("all 24 filled: last page full, no ruled lines")
             << "7" << "13" << slots_(1, 24) << none << true << "" << one_two_byte
-            << qa(1, 4) + footer(true) + qa(5, 14) + footer(true) + qa(15, 24) + footer(false);
+            << qa(1, 4) + footer(true) + page_break() + qa(5, 14) + footer(true) + page_break() + qa(15, 24)
+               + footer(false);
         QTest::newRow("count passes 20 where no test is made")
             << "7" << "13" << slots_(1, 13) + slots_(19, 24) << none << true << "" << one_two_byte
-            << qa(1, 4) + footer(true) + qa(5, 13) + qa(19, 24) + footer(false);
+            << qa(1, 4) + footer(true) + page_break() + qa(5, 13) + qa(19, 24) + footer(false);
         QTest::newRow("hang1 and hang2 missing")
             << "7" << "13" << slots_(1, 5) << none << false << "" << one_two_byte
-            << qa(1, 4) + footer(true, "", "") + qa(5, 5) + ruled(18) + footer(false, "", "");
+            << qa(1, 4) + footer(true, "", "") + page_break() + qa(5, 5) + ruled(18) + footer(false, "", "");
         QTest::newRow("case notes with line breaks are not typed")
             << "7" << "13" << QList<int>{1} << none << true << "经过：\r\n第二行\n第三行" << one_two_byte
             << qa(1, 1) + ruled(18) + footer(false);

@@ -268,6 +268,26 @@ private slots:
         QVERIFY(qAbs((tops.last() - tops.first()) / 44 - 15.6) < 0.05);
     }
 
+    // A typed "\f" (Word's page break character) starts a new page.
+    void page_break_starts_a_new_page()
+    {
+        need_office();
+        const QString blank = tmp_.filePath(QStringLiteral("break.doc"));
+        QVERIFY(WordProcessorLink::write_blank_document(blank));
+        WordProcessorLink link;
+        link.open_document(blank);
+        link.type_text(QStringLiteral("first\r\n"));
+        link.type_text(QStringLiteral("\f"));
+        link.type_text(QStringLiteral("second"));
+        const QString doc = tmp_.filePath(QStringLiteral("break-saved.doc"));
+        QVERIFY(link.save_document_as(doc));
+        const QString pdf = convert(doc, QStringLiteral("pdf"));
+        QCOMPARE(pdf_pages(pdf), 2);
+        const QString page2 = run(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-f"), QStringLiteral("2"), pdf, QStringLiteral("-")});
+        QCOMPARE(page2.trimmed(), QStringLiteral("second"));
+    }
+
     void saved_document_reads_back_line_by_line()
     {
         need_office();
@@ -322,7 +342,7 @@ private slots:
         const QString body = html.mid(html.indexOf(QStringLiteral("<body")));
         QCOMPARE(body.count(QStringLiteral("<p ")), 7); // no empty paragraph after the last line
 
-        const QString title = style_of(QStringLiteral("<p class=\"(\\w+)\">公"));
+        const QString title = style_of(QStringLiteral("<p class=\"(\\w+)\">(?:<span class=\"(\\w+)\">)?公"));
         QVERIFY2(title.contains(QStringLiteral("font-size:22pt")) && title.contains(QStringLiteral("font-weight:bold"))
                      && title.contains(QStringLiteral("text-align:center")),
                  qPrintable(title));
@@ -333,12 +353,19 @@ private slots:
         const QString value = style_of(QStringLiteral("<span class=\"(\\w+)\">劳动监察大队"));
         QVERIFY2(value.contains(QStringLiteral("underline")) && value.contains(QStringLiteral("font-size:14pt")),
                  qPrintable(value));
+        // 3.5 pt, which LibreOffice's XHTML gives in inches.
+        const QRegularExpression half_em_blank(QStringLiteral("letter-spacing:(3\\.5pt|0\\.048\\d*in)"));
         // Padding and an empty ruled line: underlined blanks, all of them
-        // (written alternately as blank and no-break space).
-        const QString padding = style_of(QStringLiteral("<span class=\"(\\w+)\">[^<]*Room 101[ \\x{00A0}]{33}</span>"));
-        QVERIFY2(padding.contains(QStringLiteral("underline")), qPrintable(padding));
-        const QString ruled = style_of(QStringLiteral("<p class=\"(\\w+)\">[ \\x{00A0}]{69}</p>"));
-        QVERIFY2(ruled.contains(QStringLiteral("underline")), qPrintable(ruled));
+        // (written alternately as blank and no-break space), each widened to
+        // half an em.
+        const QString padding = style_of(
+            QStringLiteral("101</span><span class=\"(\\w+)\">[ \\x{00A0}]{33}</span>"));
+        QVERIFY2(padding.contains(QStringLiteral("underline")) && padding.contains(half_em_blank),
+                 qPrintable(padding));
+        const QString ruled = style_of(
+            QStringLiteral("<p class=\"(\\w+)\">(?:<span class=\"(\\w+)\">)?[ \\x{00A0}]{69}(?:</span>)?</p>"));
+        QVERIFY2(ruled.contains(QStringLiteral("underline")) && ruled.contains(half_em_blank),
+                 qPrintable(ruled));
     }
 
     void prints_on_the_default_printer_data()

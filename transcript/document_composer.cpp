@@ -171,12 +171,25 @@ private:
              + (break_after_second ? crlf : QString()));
     }
 
-    void page_footer(bool break_after_second)
+    // A footer closes its page: the next slot starts a new one even when a
+    // long question wrapped or the first page has room for one more line.
+    void page_footer(int slot, bool break_after_second)
     {
         link_.set_underline(0);
         footer_lines(break_after_second);
+        if (questions_after(slot))
+            link_.type_text(QStringLiteral("\f"));
         link_.set_underline(1);
         page_line_count_ = 0;
+    }
+
+    bool questions_after(int slot) const
+    {
+        for (int k = slot + 1; k <= slot_count; ++k) {
+            if (!text(Field::Question, k).isEmpty())
+                return true;
+        }
+        return false;
     }
 
     bool slots_after_empty(int slot) const
@@ -204,11 +217,11 @@ private:
             }
 
             if (k >= 4 && k <= 6 && page_line_count_ == first_page_lines)
-                page_footer(true);
+                page_footer(k, true);
             else if (k >= 12 && k <= 18 && page_line_count_ == page_lines)
-                page_footer(!slots_after_empty(k));
+                page_footer(k, !slots_after_empty(k));
             else if (k >= 21 && k <= 23 && page_line_count_ == page_lines)
-                page_footer(true);
+                page_footer(k, true);
         }
     }
 
