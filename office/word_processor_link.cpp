@@ -57,6 +57,44 @@ QString profile_url()
         .toString(QUrl::FullyEncoded);
 }
 
+// 宋体 (SimSun) is the document's Chinese face. Where it is not installed,
+// LibreOffice would fall back to a sans face; a Song (serif) face looks like
+// the printed form. The machine's own fonts and settings stay as they are:
+// this only adds a fallback for the two names.
+QString fontconfig_file()
+{
+    const QString path = paths::cache_dir() + QStringLiteral("/fonts.conf");
+    QString base = qEnvironmentVariable("FONTCONFIG_FILE");
+    if (base.isEmpty() || base == path)
+        base = QStringLiteral("/etc/fonts/fonts.conf");
+    QByteArray conf = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                      "<fontconfig>\n  <include ignore_missing=\"yes\">"
+        + base.toHtmlEscaped().toUtf8() + "</include>\n";
+    for (const char *family : {"宋体", "SimSun"}) {
+        conf += QByteArray("  <alias binding=\"same\"><family>") + family
+            + "</family><accept><family>Noto Serif CJK SC</family><family>AR PL UMing CN</family>"
+              "</accept></alias>\n";
+    }
+    conf += "</fontconfig>\n";
+    QFile existing(path);
+    if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != conf) {
+        existing.close();
+        QSaveFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(conf);
+            f.commit();
+        }
+    }
+    return path;
+}
+
+QProcessEnvironment soffice_environment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), fontconfig_file());
+    return env;
+}
+
 // Runs a headless soffice with the private profile, bounded. soffice starts
 // soffice.bin as a child: it gets its own session so that a timeout can end
 // the whole group.
@@ -71,6 +109,7 @@ bool run_soffice(const QString &soffice, const QStringList &args)
                                QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
                                QStringLiteral("-env:UserInstallation=") + profile_url()}
                    + args);
+    p.setProcessEnvironment(soffice_environment());
     p.setStandardInputFile(QProcess::nullDevice());
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setChildProcessModifier([] { ::setsid(); });
@@ -553,8 +592,13 @@ bool WordProcessorLink::open_for_preview(const QString &soffice, const QString &
     if (!is_executable_file(soffice) || !QFileInfo(path).isFile())
         return false;
     // startDetached returns once the program is running (exec succeeded);
-    // the window comes up on its own and is not waited for.
-    return QProcess::startDetached(soffice, {QFileInfo(path).absoluteFilePath()});
+    // the window comes up on its own and is not waited for. The same fonts as
+    // the printout.
+    QProcess p;
+    p.setProgram(soffice);
+    p.setArguments({QFileInfo(path).absoluteFilePath()});
+    p.setProcessEnvironment(soffice_environment());
+    return p.startDetached();
 }
 
 bool WordProcessorLink::start_writer()

@@ -77,6 +77,10 @@ private slots:
         QVERIFY(content.contains(QStringLiteral("公 安 询 问 笔 录")));
         QVERIFY(content.contains(QStringLiteral("问：以上笔录你看过，与你说的是否一致？")));
         QVERIFY(!content.contains(QStringLiteral("投诉单位拖欠工资"))); // case notes are never printed
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY(fonts.waitForFinished(30000));
+        QVERIFY(fonts.readAllStandardOutput().contains("CJK")); // Chinese in a CJK face, not boxes
 
         QCOMPARE(bytes(in_bl), before);
         QCOMPARE(QDir(home.filePath(QStringLiteral("BL"))).entryList({QStringLiteral("*.ini")}).size(), 1);

@@ -50,6 +50,21 @@ class TestSavePrint : public QObject
         return QString::fromUtf8(catdoc.readAllStandardOutput());
     }
 
+    static QString newest_pdf(const QDir &dir)
+    {
+        const QFileInfoList pdfs = dir.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        return pdfs.isEmpty() ? QString() : pdfs.first().absoluteFilePath();
+    }
+
+    static int pdf_pages(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(30000);
+        const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
+        return re.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+    }
+
     static QByteArray file_bytes(const QString &path)
     {
         QFile f(path);
@@ -259,6 +274,7 @@ private slots:
         QCOMPARE(values.status_text, msg::printed_current);
         QVERIFY(QFile::exists(template_path(form))); // printing stores the template too
         QTRY_COMPARE_WITH_TIMEOUT(pdfs(), before + 1, 90000);
+        QTRY_COMPARE_WITH_TIMEOUT(pdf_pages(newest_pdf(out)), 3, 30000); // 4 + 10 + 10 slots
 
         dialogs::clear_shown();
         dialogs::queue_answer(false); // choose a file
@@ -267,6 +283,8 @@ private slots:
         QCOMPARE(values.status_text, msg::printed_chosen);
         QCOMPARE(values.template_path, QFINDTESTDATA("data/print_sample.doc"));
         QTRY_COMPARE_WITH_TIMEOUT(pdfs(), before + 2, 90000);
+        // CUPS-PDF redistills the job without a text layer: the page is the proof.
+        QTRY_COMPARE_WITH_TIMEOUT(pdf_pages(newest_pdf(out)), 1, 30000);
     }
 };
 
