@@ -122,10 +122,8 @@ void MainWindow::connect_handlers()
     on_click(f.stopPlaybackButton, &MainWindow::on_stop_playback);
 
     // A confirmed pick from the list, handled once the box shows the entry.
-    connect(question_box(2), &QComboBox::activated, this, &MainWindow::on_slot2_question_chosen,
-            Qt::QueuedConnection);
-    connect(question_box(3), &QComboBox::activated, this, &MainWindow::on_slot3_question_chosen,
-            Qt::QueuedConnection);
+    connect_list_pick(question_box(2), this, [this] { on_slot2_question_chosen(); });
+    connect_list_pick(question_box(3), this, [this] { on_slot3_question_chosen(); });
 }
 
 // --- TranscriptForm ---
