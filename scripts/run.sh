@@ -8,5 +8,4 @@ scripts/build.sh
 home="${SCRIVEL_HOME:-$HOME/Scrivel}"
 mkdir -p "$home/BL"
 [ -f "$home/Set.ini" ] || cp resources/Set.ini "$home/Set.ini"
-[ -f "$home/帮助.txt" ] || cp resources/help.txt "$home/帮助.txt" 2>/dev/null || true
 exec build/app/scrivel --home "$home" "$@"
