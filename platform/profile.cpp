@@ -10,6 +10,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace profile {
 
 namespace {
@@ -156,6 +159,19 @@ bool replace_file(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace
+
+bool flush_to_disk(const QString &path)
+{
+    const auto sync = [](const QString &name) {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    };
+    return sync(path) && sync(QFileInfo(path).absolutePath());
+}
 
 QString resolve_ignoring_case(const QString &path)
 {

@@ -42,6 +42,11 @@ QString read_string(const QString &path, const QString &section, const QString &
 bool write_string(const QString &path, const QString &section, const QString &key,
                   const QString &value, FileText file_text = FileText::Detect);
 
+// Forces the file and its folder entry to disk (fsync of both). Rewrites go
+// without a flush each, for speed; a caller flushes once when a set of
+// rewrites is complete.
+bool flush_to_disk(const QString &path);
+
 // The path itself if it exists, else a file of the same folder whose name
 // differs only in letter case, else the path unchanged.
 QString resolve_ignoring_case(const QString &path);

@@ -83,7 +83,9 @@ bool write_case_notes(TranscriptForm &form)
 {
     const QString cleaned = clean_case_notes(form.text({Field::CaseNotes}));
     form.set_text({Field::CaseNotes}, cleaned);
-    return write_template_key(form, notes_key, cleaned);
+    // The notes are the last key of a save: the finished template goes to
+    // disk now, so a power cut after "saved" cannot take it back.
+    return write_template_key(form, notes_key, cleaned) && profile::flush_to_disk(template_path(form));
 }
 
 bool write_template(TranscriptForm &form)

@@ -28,7 +28,7 @@ bool write_template_key(const TranscriptForm &form, const QString &key, const QS
 QString clean_case_notes(const QString &notes);
 
 // Cleans the case notes, puts the cleaned text back into the field and writes
-// it as "beizu".
+// it as "beizu", the last key of a save; then flushes the template to disk.
 bool write_case_notes(TranscriptForm &form);
 
 // Writes the whole record key by key in the order the composer writes it
