@@ -4,6 +4,8 @@
 #include "paths.h"
 #include "phrase_catalogue.h"
 
+#include "test_files.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -20,9 +22,7 @@ private:
 
     void write_set_ini(QString text)
     {
-        QFile f(dir_.filePath(QStringLiteral("Set.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(gbk::encode(text.replace(u'\n', QStringLiteral("\r\n"))));
+        QVERIFY(test_files::write_ini(dir_.filePath(QStringLiteral("Set.ini")), text));
     }
 
     static QStringList items(const QComboBox *box)

@@ -6,6 +6,8 @@
 #include "template_file.h"
 #include "word_processor_link.h"
 
+#include "test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,13 +97,6 @@ void fill_base(MemoryForm &form)
     };
     for (const auto &[field, text] : values)
         form.set_text({field}, text);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 } // namespace
@@ -262,11 +257,11 @@ private slots:
 
         WordProcessorLink link;
         compose_transcript(form, link);
-        const QByteArray composed = contents(template_path(form));
+        const QByteArray composed = test_files::read(template_path(form));
         QVERIFY(QFile::remove(template_path(form)));
 
         QVERIFY(write_template(copy));
-        QCOMPARE(composed, contents(template_path(copy)));
+        QCOMPARE(composed, test_files::read(template_path(copy)));
 
         // Keys hold the fields of the key table, gaps included.
         const QList<QPair<const char *, QString>> stored = {

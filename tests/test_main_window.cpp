@@ -8,6 +8,8 @@
 #include "visual_style.h"
 #include "window_texts.h"
 
+#include "test_files.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -43,9 +45,7 @@ private:
 
     void write_set_ini(QString text)
     {
-        QFile f(dir_.filePath(QStringLiteral("Set.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(gbk::encode(text.replace(u'\n', QStringLiteral("\r\n"))));
+        QVERIFY(test_files::write_ini(dir_.filePath(QStringLiteral("Set.ini")), text));
     }
 
     template <typename T>

@@ -7,6 +7,8 @@
 #include "transcript_record.h"
 #include "window_texts.h"
 
+#include "test_files.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -40,9 +42,7 @@ private:
 
     void write_file(const QString &name, QString text)
     {
-        QFile f(dir_.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(gbk::encode(text.replace(u'\n', QStringLiteral("\r\n"))));
+        QVERIFY(test_files::write_ini(dir_.filePath(name), text));
     }
     void write_set_ini(const QString &text) { write_file(QStringLiteral("Set.ini"), text); }
 

@@ -1,5 +1,6 @@
 #include "gbk.h"
 #include "profile.h"
+#include "test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,17 +16,7 @@ private:
     QString write(const QString &name, const QByteArray &bytes)
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        return path;
-    }
-
-    QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
+        return test_files::write(path, bytes) ? path : QString();
     }
 
 private slots:
@@ -136,7 +127,7 @@ private slots:
         if (!before.isNull())
             write(QStringLiteral("w.ini"), before);
         QVERIFY(profile::write_string(path, QStringLiteral("set"), key, value));
-        QCOMPARE(contents(path), after);
+        QCOMPARE(test_files::read(path), after);
         QCOMPARE(profile::read_string(path, QStringLiteral("set"), key), value);
     }
 

@@ -1,5 +1,7 @@
 // scrivel --render: the transcript of a template as .doc or .pdf, no window,
 // no template written, a one-line error and a non-zero status on failure.
+#include "test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -36,13 +38,6 @@ class TestRender : public QObject
                 QString::fromLocal8Bit(p.readAllStandardError())};
     }
 
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -59,17 +54,17 @@ private slots:
     void writes_doc_and_pdf_without_touching_the_template()
     {
         const QString in_bl = home.filePath(QStringLiteral("BL/2026.7.13-长春市宏达建筑工程有限公司-张三.ini"));
-        const QByteArray before = bytes(in_bl);
+        const QByteArray before = test_files::read(in_bl);
 
         const QString doc = home.filePath(QStringLiteral("out.doc"));
         Result r = render({QStringLiteral("--render"), in_bl, QStringLiteral("--output"), doc});
         QVERIFY2(r.status == 0, qPrintable(r.error));
-        QCOMPARE(bytes(doc).left(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+        QCOMPARE(test_files::read(doc).left(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
 
         const QString pdf = home.filePath(QStringLiteral("out.pdf"));
         r = render({QStringLiteral("--render"), in_bl, QStringLiteral("--output"), pdf});
         QVERIFY2(r.status == 0, qPrintable(r.error));
-        QVERIFY(bytes(pdf).startsWith("%PDF"));
+        QVERIFY(test_files::read(pdf).startsWith("%PDF"));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
@@ -82,7 +77,7 @@ private slots:
         QVERIFY(fonts.waitForFinished(30000));
         QVERIFY(fonts.readAllStandardOutput().contains("CJK")); // Chinese in a CJK face, not boxes
 
-        QCOMPARE(bytes(in_bl), before);
+        QCOMPARE(test_files::read(in_bl), before);
         QCOMPARE(QDir(home.filePath(QStringLiteral("BL"))).entryList({QStringLiteral("*.ini")}).size(), 1);
     }
 

@@ -7,6 +7,8 @@
 #include "waits.h"
 #include "word_processor_link.h"
 
+#include "test_files.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,13 +65,6 @@ class TestSavePrint : public QObject
         p.waitForFinished(30000);
         const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
         return re.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
-    }
-
-    static QByteArray file_bytes(const QString &path)
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
     }
 
 private slots:
@@ -217,7 +212,7 @@ private slots:
         save_transcript(form, values, link);
         const QString doc = document_path(form);
         QVERIFY2(QFile::exists(doc), qPrintable(doc));
-        QCOMPARE(file_bytes(doc).left(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+        QCOMPARE(test_files::read(doc).left(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
         QCOMPARE(values.status_text, msg::saved_in());
         QCOMPARE(dialogs::shown().size(), 1);
         QCOMPARE(dialogs::shown()[0].text, msg::preview_question);
@@ -236,7 +231,7 @@ private slots:
         }
 
         // Second save: declined overwrite keeps the old .doc, the template is rewritten.
-        const QByteArray old_doc = file_bytes(doc);
+        const QByteArray old_doc = test_files::read(doc);
         form.set_text({Field::Address, 0}, QStringLiteral("新地址"));
         dialogs::clear_shown();
         dialogs::queue_answer(false); // do not overwrite
@@ -246,7 +241,7 @@ private slots:
         QCOMPARE(dialogs::shown()[0].text, msg::overwrite_question);
         QCOMPARE(dialogs::shown()[0].title, QStringLiteral("提 示："));
         QCOMPARE(dialogs::shown()[1].text, msg::preview_question);
-        QCOMPARE(file_bytes(doc), old_doc);
+        QCOMPARE(test_files::read(doc), old_doc);
         MemoryForm reread;
         load_template(reread, template_path(form));
         QCOMPARE(reread.text({Field::Address}), QStringLiteral("新地址"));

@@ -5,6 +5,8 @@
 #include "template_file.h"
 #include "transcript_record.h"
 
+#include "test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,20 +16,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Every field of the record with its own text.
 QList<FieldRef> all_fields()
@@ -130,7 +118,7 @@ private slots:
         QByteArray expected = "[set]\r\n";
         for (const QString &key : written_key_order())
             expected += gbk::encode(key + u'=' + form.text(field_of(key))) + "\r\n";
-        QCOMPARE(contents(template_path(form)), expected);
+        QCOMPARE(test_files::read(template_path(form)), expected);
 
         MemoryForm loaded;
         load_template(loaded, template_path(form));
@@ -144,7 +132,7 @@ private slots:
         fill_chinese(form);
         QDir().mkpath(paths::bl_dir());
         const QByteArray before = "; kept\r\n[other]\r\nx=1\r\n[set]\r\nnum10=old\r\nforeign=keep\r\n\r\n[tail]\r\ny=2\r\n";
-        put(template_path(form), before);
+        QVERIFY(test_files::write(template_path(form), before));
 
         QVERIFY(write_template(form));
 
@@ -155,7 +143,7 @@ private slots:
         }
         const QByteArray expected = "; kept\r\n[other]\r\nx=1\r\n[set]\r\n" + gbk::encode("num10=张三")
             + "\r\nforeign=keep\r\n" + added + "\r\n[tail]\r\ny=2\r\n";
-        QCOMPARE(contents(template_path(form)), expected);
+        QCOMPARE(test_files::read(template_path(form)), expected);
     }
 
     void load_sets_every_field_data()
@@ -175,7 +163,7 @@ private slots:
         QFETCH(QString, name);
         const QString path = home->filePath("t.ini");
         if (!file.isNull())
-            put(path, file);
+            QVERIFY(test_files::write(path, file));
         MemoryForm form;
         fill_chinese(form);
 
@@ -282,10 +270,10 @@ private slots:
         fill_chinese(form);
         QByteArray old;
         if (bl_is_file) {
-            put(paths::bl_dir(), "not a folder");
+            QVERIFY(test_files::write(paths::bl_dir(), "not a folder"));
         } else {
             QVERIFY(write_template(form));
-            old = contents(template_path(form));
+            old = test_files::read(template_path(form));
         }
 
         bool written = true;
@@ -305,9 +293,9 @@ private slots:
 
         QVERIFY(!written);
         if (bl_is_file) {
-            QCOMPARE(contents(paths::bl_dir()), QByteArray("not a folder"));
+            QCOMPARE(test_files::read(paths::bl_dir()), QByteArray("not a folder"));
         } else {
-            QCOMPARE(contents(template_path(form)), old);
+            QCOMPARE(test_files::read(template_path(form)), old);
             QCOMPARE(bl_files().size(), 1); // no temporary file left behind
         }
     }
