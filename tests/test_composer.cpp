@@ -106,7 +106,7 @@ class TestComposer : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<test_files::ScopedProgramDir> home;
 
     void write_set_ini(bool with_footer)
     {
@@ -134,12 +134,11 @@ private:
 private slots:
     void init()
     {
-        home = std::make_unique<QTemporaryDir>();
+        home = std::make_unique<test_files::ScopedProgramDir>();
         QVERIFY(home->isValid());
-        paths::set_program_dir(home->path());
     }
 
-    void cleanup() { paths::set_program_dir(QString()); }
+    void cleanup() { home.reset(); }
 
     void layout_data()
     {

@@ -77,7 +77,7 @@ class TestTemplateFile : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<test_files::ScopedProgramDir> home;
 
     QStringList bl_files() const
     {
@@ -87,12 +87,11 @@ private:
 private slots:
     void init()
     {
-        home = std::make_unique<QTemporaryDir>();
+        home = std::make_unique<test_files::ScopedProgramDir>();
         QVERIFY(home->isValid());
-        paths::set_program_dir(home->path());
     }
 
-    void cleanup() { paths::set_program_dir(QString()); }
+    void cleanup() { home.reset(); }
 
     void round_trip_data()
     {

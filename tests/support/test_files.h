@@ -1,10 +1,12 @@
 #pragma once
 
 #include "gbk.h"
+#include "paths.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 // File fixtures of the tests: whole files in and out, hand-written INI text
 // as the program's files are (GBK, CR LF).
@@ -27,5 +29,12 @@ inline bool write_ini(const QString &path, QString text)
 {
     return write(path, gbk::encode(text.replace(u'\n', QStringLiteral("\r\n"))));
 }
+
+// A fresh, empty program folder for one test; the real one again afterwards.
+struct ScopedProgramDir : QTemporaryDir
+{
+    ScopedProgramDir() { paths::set_program_dir(path()); }
+    ~ScopedProgramDir() { paths::set_program_dir(QString()); }
+};
 
 } // namespace test_files
