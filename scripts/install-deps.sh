@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Scrivel needs on Debian 12.
+# The package names are listed in scripts/deps/*.txt, one file per part of
+# the program ("#" starts a comment).
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
-  libreoffice-writer-nogui libreoffice-calc-nogui
-  fonts-noto-cjk fonts-wqy-zenhei
-  catdoc poppler-utils imagemagick xvfb xauth
-  cups cups-client cups-bsd printer-driver-cups-pdf
-)
+mapfile -t packages < <(cat deps/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
 missing=()
 for p in "${packages[@]}"; do

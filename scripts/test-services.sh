@@ -1,53 +1,8 @@
 #!/usr/bin/env bash
-# Starts the services the tests use. Safe to run again.
-#
-# Printing: a CUPS-PDF queue "ScrivelPDF", made the default printer. Each job
-# becomes a PDF in $out_dir, named with its job number; the folder is
-# written to /tmp/scrivel-print-out, where the tests read it.
+# Starts the services the tests use (printer, sound server, FTP and HTTP
+# servers, ...): every scripts/services/*.sh in turn. Safe to run again.
 set -euo pipefail
-
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
-
-queue=ScrivelPDF
-out_dir=/var/spool/cups-pdf/scrivel
-out_note=/tmp/scrivel-print-out
-
-ppd=$(ls /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/CUPS-PDF*.ppd 2>/dev/null | head -n1 || true)
-[ -n "$ppd" ] || { echo "test-services: CUPS-PDF driver missing (printer-driver-cups-pdf)" >&2; exit 1; }
-
-# cups-pdf reads cups-pdf-<name>.conf for device cups-pdf:/<name>: the test
-# queue gets its own output folder and leaves the machine's PDF printer alone.
-$SUDO mkdir -p "$out_dir"
-$SUDO chmod 1777 "$out_dir"
-$SUDO tee /etc/cups/cups-pdf-scrivel.conf >/dev/null <<CONF
-Out $out_dir
-AnonDirName $out_dir
-Label 2
-TitlePref 0
-CONF
-
-running() { lpstat -r 2>/dev/null | grep -q '^scheduler is running'; }
-
-if ! running; then
-  if command -v systemctl >/dev/null && systemctl is-system-running >/dev/null 2>&1; then
-    $SUDO systemctl start cups
-  else
-    $SUDO /usr/sbin/cupsd
-  fi
-  for _ in $(seq 1 100); do
-    running && break
-    sleep 0.1
-  done
-  running || { echo "test-services: cupsd did not start" >&2; exit 1; }
-fi
-
-if ! lpstat -v "$queue" 2>/dev/null | grep -q 'cups-pdf:/scrivel'; then
-  $SUDO lpadmin -p "$queue" -E -v cups-pdf:/scrivel -P "$ppd" -o PageSize=A4
-fi
-$SUDO cupsenable "$queue"
-$SUDO cupsaccept "$queue"
-$SUDO lpadmin -d "$queue"
-
-echo "$out_dir" > "$out_note"
-echo "test-services: default printer $queue -> $out_dir"
+cd "$(dirname "$0")"
+for service in services/*.sh; do
+  bash "$service"
+done

@@ -1,0 +1,18 @@
+# scrivel_add_test(<name> SOURCES <files...> LIBS <libraries...> [LABELS <labels...>])
+#
+# One Qt Test program and one CTest test. It links the library under test and
+# the shared test helpers (test_support), nothing else. Widgets run offscreen;
+# fixtures are found through SCRIVEL_TEST_DATA. Labels: unit (fast, no outside
+# program), office, print, audio, video, net.
+function(scrivel_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SCRIVEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;SCRIVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SCRIVEL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
