@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/startup_probe.h"
 #include "platform/paths.h"
+#include "platform/safe_file.h"
 #include "resources/init_resources.h"
 #include "transcript/render.h"
 
@@ -36,6 +37,13 @@ int render(const CommandLine &command_line, int argc, char *argv[])
     return result.exit_status;
 }
 
+// Temporary files of writes that a crash or kill cut short.
+void remove_stale_temporaries()
+{
+    safe_file::remove_stale_temporaries(paths::bl_dir());
+    safe_file::remove_stale_temporaries(paths::cache_dir());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -47,6 +55,7 @@ int main(int argc, char *argv[])
         return render(command_line, argc, argv);
 
     QApplication app(argc, argv);
+    remove_stale_temporaries();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();
 

@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
+#include "transcript/template_file.h"
+#include "transcript/template_keys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -58,6 +60,25 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     status_clock_ = new StatusClock(status_pane_, values_, this);
 
     connect_handlers();
+    keep_fields_on_one_line();
+}
+
+// A line break pasted into a one-line field or drop-down would end up raw in
+// the template (stray lines, the value cut short): it becomes a blank at once.
+void MainWindow::keep_fields_on_one_line()
+{
+    for (const transcript::template_keys::KeyField &kf : transcript::template_keys::load_order()) {
+        QWidget *w = field_widget(kf.field);
+        QLineEdit *edit = qobject_cast<QLineEdit *>(w);
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            edit = box->lineEdit();
+        if (!edit)
+            continue; // the case notes may hold line breaks
+        connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+            if (text.contains(u'\r') || text.contains(u'\n'))
+                edit->setText(transcript::one_line(text));
+        });
+    }
 }
 
 MainWindow::~MainWindow() = default;

@@ -114,6 +114,7 @@ private:
     void clear_form();
     void run_close_action();
     void connect_handlers();
+    void keep_fields_on_one_line();
     QWidget *field_widget(transcript::FieldRef field) const;
 
     std::unique_ptr<Ui::MainWindow> ui_;

@@ -1,9 +1,13 @@
 #include "office/blank_document.h"
 
+#include "platform/safe_file.h"
 #include "resources/init_resources.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcOfficeFiles, "scrivel.office", QtWarningMsg)
 
 namespace office {
 
@@ -37,25 +41,27 @@ QByteArray blank_fodt_bytes()
 bool write_blank_document(const QString &path)
 {
     const QByteArray bytes = blank_doc_bytes();
-    return !bytes.isEmpty() && write_file(path, bytes);
+    return !bytes.isEmpty() && write_file(path, bytes, CopyConfinement::SameFolder);
 }
 
-bool write_file(const QString &path, const QByteArray &bytes)
+bool write_file(const QString &path, const QByteArray &bytes, CopyConfinement confinement)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    safe_file::WriteOptions options;
+    if (confinement == CopyConfinement::SameFolder)
+        options.confined_to = QFileInfo(path).absolutePath();
+    const safe_file::Result result = safe_file::write(path, bytes, options);
+    if (!result)
+        qCWarning(lcOfficeFiles) << result.reason;
+    return result.ok;
 }
 
-bool copy_over(const QString &from, const QString &to)
+bool copy_over(const QString &from, const QString &to, CopyConfinement confinement)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    return write_file(to, in.readAll());
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && write_file(to, bytes, confinement);
 }
 
 } // namespace office

@@ -10,12 +10,16 @@ namespace office {
 QByteArray blank_doc_bytes();
 QByteArray blank_fodt_bytes();
 
-// Writes the blank document to path, replacing what is there.
+// Writes the blank document to path, replacing what is there; a link there
+// leading out of its folder is refused.
 bool write_blank_document(const QString &path);
 
-// Writes bytes to path through a temporary file renamed over it, so a
-// failure leaves the old file as it was.
-bool write_file(const QString &path, const QByteArray &bytes);
-bool copy_over(const QString &from, const QString &to);
+// Writes bytes to path through safe_file::write(): a failure (full disk,
+// read-only file) leaves the old file as it was and is logged.
+enum class CopyConfinement { None, SameFolder };
+bool write_file(const QString &path, const QByteArray &bytes,
+                CopyConfinement confinement = CopyConfinement::None);
+bool copy_over(const QString &from, const QString &to,
+               CopyConfinement confinement = CopyConfinement::None);
 
 } // namespace office

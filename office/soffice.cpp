@@ -1,12 +1,13 @@
 #include "office/soffice.h"
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -24,10 +25,14 @@ constexpr int kSofficeTimeoutMs = 120000;
 
 // Our own LibreOffice profile: a user's running LibreOffice (default
 // profile) would otherwise take the call over its pipe and keep it.
+QString profile_dir()
+{
+    return paths::cache_dir() + QStringLiteral("/lo-profile");
+}
+
 QString profile_url()
 {
-    return QUrl::fromLocalFile(paths::cache_dir() + QStringLiteral("/lo-profile"))
-        .toString(QUrl::FullyEncoded);
+    return QUrl::fromLocalFile(profile_dir()).toString(QUrl::FullyEncoded);
 }
 
 // 宋体 (SimSun) is the document's Chinese face. Where it is not installed,
@@ -52,11 +57,9 @@ QString fontconfig_file()
     QFile existing(path);
     if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != conf) {
         existing.close();
-        QSaveFile f(path);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(conf);
-            f.commit();
-        }
+        safe_file::WriteOptions options;
+        options.sync = false; // made again at the next run if lost
+        safe_file::write(path, conf, options);
     }
     return path;
 }
@@ -77,10 +80,15 @@ QProcessEnvironment soffice_environment()
 }
 
 // soffice starts soffice.bin as a child: it gets its own session so that a
-// timeout can end the whole group.
+// timeout can end the whole group. One profile serves one soffice at a time:
+// a second run (another window, another program) waits for the first.
 bool run_soffice(const QString &soffice, const QStringList &args)
 {
     if (soffice.isEmpty())
+        return false;
+    QDir().mkpath(profile_dir());
+    const FileLock lock(profile_dir(), kSofficeTimeoutMs);
+    if (!lock.held())
         return false;
     QProcess p;
     p.setProgram(soffice);

@@ -116,6 +116,15 @@ void WordProcessorLink::open_document(const QString &path)
     d->open = true;
 }
 
+void WordProcessorLink::open_blank_document()
+{
+    d->typed.clear();
+    d->state = TypedRun{};
+    d->path.clear();
+    d->kind = Impl::Kind::Typed;
+    d->open = true;
+}
+
 void WordProcessorLink::set_application_visible(bool visible) { d->visible = visible; }
 void WordProcessorLink::set_paragraph_alignment(Alignment alignment) { d->state.alignment = alignment; }
 void WordProcessorLink::set_font_size(double points) { d->state.font_size = points; }
@@ -135,7 +144,7 @@ bool WordProcessorLink::save_document_as(const QString &path)
 {
     QTemporaryDir tmp;
     const QString out = d->convert_to(tmp, QStringLiteral("doc:MS Word 97"));
-    return !out.isEmpty() && copy_over(out, path);
+    return !out.isEmpty() && copy_over(out, path, CopyConfinement::SameFolder);
 }
 
 bool WordProcessorLink::export_document(const QString &path)

@@ -33,15 +33,20 @@ public:
     // document opens as an empty document to type into; any other file is
     // printed and saved as it is. A missing file opens nothing.
     void open_document(const QString &path);
+    // The program's blank document becomes the active document without a
+    // file on disk (rendering into a read-only program folder).
+    void open_blank_document();
     void set_application_visible(bool visible);
     void set_paragraph_alignment(Alignment alignment);
     void set_font_size(double points);
     void set_bold(Bold bold);
     void set_underline(Underline underline);
     void type_text(const QString &text);
-    // Writes a Word 97 .doc exactly at path (replacing it atomically; nothing
-    // else is written beside it). False when nothing is open, LibreOffice
-    // fails, or text was typed into a user's file (that typing is not kept).
+    // Writes a Word 97 .doc exactly at path, replacing an old file only once
+    // the new one is complete (nothing else is written beside it); a link
+    // there leading out of its folder, or a read-only old file, is refused.
+    // False when nothing is open, LibreOffice fails, the disk is full, or
+    // text was typed into a user's file (that typing is not kept).
     bool save_document_as(const QString &path);
     // Renders the document to PDF with LibreOffice and hands it to the
     // default CUPS printer (lp); true when the printer took the job.

@@ -1,16 +1,13 @@
 #include "platform/evidence_manifest.h"
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
+#include "platform/safe_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace evidence {
 namespace {
@@ -24,31 +21,6 @@ QByteArray manifest_line(const QByteArray &hex, QByteArray name)
         name.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r");
     return (escaped ? QByteArray("\\") : QByteArray()) + hex + "  " + name + '\n';
 }
-
-// Held for the whole read, append and replace.
-class FileLock
-{
-public:
-    explicit FileLock(const QString &path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
-    {
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_); // releases the lock
-    }
-    FileLock(const FileLock &) = delete;
-    FileLock &operator=(const FileLock &) = delete;
-    bool held() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -76,6 +48,7 @@ Result record_file(const QString &file_path)
     if (!QDir().mkpath(bl))
         return {false, QStringLiteral("cannot create %1").arg(bl)};
     const QString path = manifest_path();
+    // Held for the whole read, append and replace.
     FileLock lock(path + QStringLiteral(".lock"));
     if (!lock.held())
         return {false, QStringLiteral("cannot lock %1").arg(path)};
@@ -91,13 +64,9 @@ Result record_file(const QString &file_path)
             before.append('\n');
     }
 
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("cannot write %1: %2").arg(path, out.errorString())};
-    const QByteArray bytes = before + line;
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return {false, QStringLiteral("cannot write %1: %2").arg(path, out.errorString())};
+    const safe_file::Result written = safe_file::write(path, before + line);
+    if (!written)
+        return {false, written.reason};
     return {true, QString()};
 }
 

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/profile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -34,7 +36,8 @@ QString in_program_dir(const QString &relative)
 
 QString set_ini()
 {
-    return in_program_dir(QStringLiteral("Set.ini"));
+    // Found whatever the letter case of its name (set.ini, SET.INI).
+    return profile::resolve_ignoring_case(in_program_dir(QStringLiteral("Set.ini")));
 }
 
 QString bl_dir()

@@ -12,6 +12,7 @@ void set_program_dir(const QString &dir);
 
 // program_dir() + "/" + relative
 QString in_program_dir(const QString &relative);
+// Set.ini, or the file of that name in another letter case.
 QString set_ini();
 QString bl_dir();
 QString in_bl(const QString &file_name);

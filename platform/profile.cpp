@@ -3,19 +3,16 @@
 #include "platform/gbk.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 
-#include <filesystem>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <vector>
 
 namespace profile {
 
 namespace {
+
+const QByteArray bom("\xEF\xBB\xBF");
 
 bool is_blank(QChar c)
 {
@@ -78,14 +75,14 @@ QString key_name(QStringView line)
 
 QString cut_to_buffer(const QString &value)
 {
-    if (value.size() * 2 <= max_value_bytes)
-        return value; // even two bytes per character fits
-    const QByteArray bytes = gbk::encode(value);
+    if (value.size() * 4 <= max_value_bytes)
+        return value; // even four bytes per character fits
+    const QByteArray bytes = gbk::encode_gb18030(value);
     if (bytes.size() <= max_value_bytes)
         return value;
-    // Keep whole characters only: drop a lead byte that lost its trail byte.
-    QString cut = gbk::decode(bytes.left(max_value_bytes));
-    while (!cut.isEmpty() && gbk::byte_length(cut) > max_value_bytes)
+    // Keep whole characters only: drop a character that lost its last bytes.
+    QString cut = gbk::decode_gb18030(bytes.left(max_value_bytes));
+    while (!cut.isEmpty() && gbk::encode_gb18030(cut).size() > max_value_bytes)
         cut.chop(1);
     if (cut.endsWith(QChar::ReplacementCharacter))
         cut.chop(1);
@@ -103,75 +100,54 @@ QString clean_value(QStringView raw)
     return cut_to_buffer(value);
 }
 
-QString decode(const QByteArray &bytes, FileText file_text)
+bool is_utf8(const QByteArray &bytes, FileText file_text)
 {
-    // A byte-order mark is never GBK text: keep a template saved by an editor.
-    if (file_text == FileText::Gbk && !bytes.startsWith("\xEF\xBB\xBF"))
-        return gbk::decode(bytes);
-    return gbk::decode_file_text(bytes);
+    // A byte-order mark is never GB18030 text: keep a template saved by an editor.
+    return file_text == FileText::Gb18030 ? bytes.startsWith(bom) : gbk::file_text_is_utf8(bytes);
 }
 
-QByteArray read_file(const QString &path)
+QString decode(const QByteArray &bytes, bool utf8)
 {
-    QFile file(resolve_ignoring_case(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    if (!utf8)
+        return gbk::decode_gb18030(bytes);
+    return QString::fromUtf8(bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes);
 }
 
-// Writes a temporary file beside the target and renames it over the target,
-// so readers and a crash see the old file or the new one, never a torn one.
-// No fsync: a template is rewritten once per key, and a flush per rewrite
-// made saving a transcript take over half a second on a busy disk; replacing
-// by rename is itself ordered after the data on ext4 (auto_da_alloc).
-bool replace_file(const QString &path, const QByteArray &bytes)
+// One line of a file as bytes: its text and its own line end ("" on a last
+// line without one).
+struct Line
 {
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    const QFileInfo target_info(target);
+    QByteArray bytes;
+    QByteArray end;
+    QString text;
+};
 
-    QFile temp;
-    for (int attempt = 0; attempt < 10 && !temp.isOpen(); ++attempt) {
-        temp.setFileName(target_info.absolutePath() + QStringLiteral("/.") + target_info.fileName() + u'.'
-                         + QString::number(QRandomGenerator::global()->generate(), 36)
-                         + QStringLiteral(".tmp"));
-        // Created with the usual mode less the umask, as a new file would be.
-        if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !temp.exists())
-            return false;
+std::vector<Line> split_byte_lines(const QByteArray &bytes, bool utf8)
+{
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        // CR and LF never occur inside a GB18030 or UTF-8 sequence.
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            const qsizetype end_size = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+            lines.push_back({bytes.mid(start, i - start), bytes.mid(i, end_size), QString()});
+            i += end_size - 1;
+            start = i + 1;
+        }
     }
-    if (!temp.isOpen())
-        return false;
-    if (target_info.exists())
-        temp.setPermissions(target_info.permissions());
+    if (start < bytes.size())
+        lines.push_back({bytes.mid(start), QByteArray(), QString()});
+    for (Line &line : lines)
+        line.text = decode(line.bytes, utf8);
+    return lines;
+}
 
-    // A short write (full disk, quota) must never replace the old file.
-    const bool written = temp.write(bytes) == bytes.size() && temp.flush();
-    temp.close();
-    std::error_code error;
-    if (written && temp.error() == QFileDevice::NoError) {
-        std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                                QFile::encodeName(target).toStdString(), error);
-        if (!error)
-            return true;
-    }
-    temp.remove();
-    return false;
+bool has_line_break(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
 }
 
 } // namespace
-
-bool flush_to_disk(const QString &path)
-{
-    const auto sync = [](const QString &name) {
-        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool ok = ::fsync(fd) == 0;
-        ::close(fd);
-        return ok;
-    };
-    return sync(path) && sync(QFileInfo(path).absolutePath());
-}
 
 QString resolve_ignoring_case(const QString &path)
 {
@@ -190,19 +166,21 @@ QString resolve_ignoring_case(const QString &path)
 
 Reader::Reader(const QString &path, FileText file_text)
 {
-    parse(read_file(path.trimmed()), file_text);
+    const safe_file::ReadResult file = safe_file::read(path.trimmed());
+    if (file.ok)
+        parse(file.bytes, file_text);
 }
 
-Reader Reader::from_bytes(const QByteArray &bytes)
+Reader Reader::from_bytes(const QByteArray &bytes, FileText file_text)
 {
     Reader reader;
-    reader.parse(bytes, FileText::Detect);
+    reader.parse(bytes, file_text);
     return reader;
 }
 
 void Reader::parse(const QByteArray &bytes, FileText file_text)
 {
-    const QString text = decode(bytes, file_text);
+    const QString text = decode(bytes, is_utf8(bytes, file_text));
     QHash<QString, QString> *current = nullptr;
     for (QStringView line : split_lines(text)) {
         const QString section = section_name(line);
@@ -241,60 +219,106 @@ QString read_string(const QString &path, const QString &section, const QString &
     return Reader(path).value(section, key);
 }
 
-bool write_string(const QString &path, const QString &section, const QString &key,
-                  const QString &value, FileText file_text)
+QByteArray rewrite(const QByteArray &bytes, const QList<Change> &changes, FileText file_text, QString *why)
 {
-    const QString target = resolve_ignoring_case(path.trimmed());
-    QStringList lines;
-    {
-        QFile file(target);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString text = decode(file.readAll(), file_text);
-            for (QStringView line : split_lines(text))
-                lines.append(line.toString());
-        } else if (file.exists()) {
-            return false; // rewriting a file we cannot read would drop its other keys
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return QByteArray();
+    };
+    const bool utf8 = is_utf8(bytes, file_text);
+    const auto encode = [utf8](const QString &text, bool *ok) {
+        if (utf8) {
+            *ok = QString::fromUtf8(text.toUtf8()) == text;
+            return text.toUtf8();
         }
-    }
+        return gbk::encode_gb18030(text, ok);
+    };
 
-    const QString wanted_section = fold(section);
-    const QString wanted_key = fold(key);
-    const QString new_line = trim_blanks(key) + u'=' + value;
+    std::vector<Line> lines = split_byte_lines(bytes, utf8);
+    for (const Change &change : changes) {
+        const QString section = trim_blanks(change.section);
+        const QString key = trim_blanks(change.key);
+        if (has_line_break(change.value) || has_line_break(key) || has_line_break(section))
+            return refuse(QStringLiteral("line break in [%1] %2").arg(section, key));
+        if (key.isEmpty() || key.contains(u'=') || key.startsWith(u'[') || section.contains(u']'))
+            return refuse(QStringLiteral("unusable name [%1] %2").arg(section, key));
 
-    qsizetype section_at = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString name = section_name(lines[i]);
-        if (!name.isNull() && name.toCaseFolded() == wanted_section) {
-            section_at = i;
-            break;
-        }
-    }
+        bool ok = false;
+        const QString new_text = key + u'=' + change.value;
+        Line new_line{encode(new_text, &ok), QByteArrayLiteral("\r\n"), new_text};
+        if (!ok)
+            return refuse(QStringLiteral("text the file cannot hold in [%1] %2").arg(section, key));
 
-    if (section_at < 0) {
-        lines.append(u'[' + trim_blanks(section) + u']');
-        lines.append(new_line);
-    } else {
-        qsizetype last_content = section_at;
-        qsizetype i = section_at + 1;
-        bool replaced = false;
-        for (; i < lines.size(); ++i) {
-            if (!section_name(lines[i]).isNull())
-                break;
-            const QString name = key_name(lines[i]);
-            if (!name.isNull() && name.toCaseFolded() == wanted_key) {
-                lines[i] = new_line;
-                replaced = true;
+        const QString wanted_section = section.toCaseFolded();
+        const QString wanted_key = key.toCaseFolded();
+        size_t section_at = lines.size();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const QString name = section_name(lines[i].text);
+            if (!name.isNull() && name.toCaseFolded() == wanted_section) {
+                section_at = i;
                 break;
             }
-            if (!trim_blanks(lines[i]).isEmpty())
-                last_content = i;
         }
-        if (!replaced)
-            lines.insert(last_content + 1, new_line);
+
+        size_t insert_at = lines.size();
+        bool replaced = false;
+        if (section_at < lines.size()) {
+            size_t last_content = section_at;
+            for (size_t i = section_at + 1; i < lines.size(); ++i) {
+                if (!section_name(lines[i].text).isNull())
+                    break;
+                const QString name = key_name(lines[i].text);
+                if (!name.isNull() && name.toCaseFolded() == wanted_key) {
+                    lines[i].bytes = new_line.bytes;
+                    lines[i].text = new_line.text;
+                    replaced = true;
+                    break;
+                }
+                if (!trim_blanks(lines[i].text).isEmpty())
+                    last_content = i;
+            }
+            insert_at = last_content + 1;
+        }
+        if (replaced)
+            continue;
+        std::vector<Line> added;
+        if (section_at == lines.size()) {
+            const QString header = u'[' + section + u']';
+            added.push_back({encode(header, &ok), QByteArrayLiteral("\r\n"), header});
+            if (!ok)
+                return refuse(QStringLiteral("text the file cannot hold in [%1]").arg(section));
+        }
+        added.push_back(new_line);
+        // A last line without a line end gets one before a line follows it.
+        if (insert_at > 0 && lines[insert_at - 1].end.isEmpty())
+            lines[insert_at - 1].end = QByteArrayLiteral("\r\n");
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), added.begin(), added.end());
     }
 
-    const QByteArray bytes = gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    return replace_file(target, bytes);
+    QByteArray out;
+    out.reserve(bytes.size() + 256);
+    for (const Line &line : lines)
+        out += line.bytes + line.end;
+    if (out.isNull())
+        out = QByteArray("", 0);
+    return out;
+}
+
+safe_file::Result write_strings(const QString &path, const QList<Change> &changes, FileText file_text,
+                                const safe_file::WriteOptions &options)
+{
+    const QString target = path.trimmed();
+    const safe_file::ReadResult file = safe_file::read(target);
+    if (!file.ok && file.reason != QLatin1String("missing"))
+        return safe_file::Result::failure(file.reason); // rewriting it would drop its other keys
+    if (file.cut)
+        return safe_file::Result::failure(QStringLiteral("too large to rewrite: ") + target);
+    QString why;
+    const QByteArray bytes = rewrite(file.bytes, changes, file_text, &why);
+    if (bytes.isNull())
+        return safe_file::Result::failure(why);
+    return safe_file::write(target, bytes, options);
 }
 
 } // namespace profile

@@ -1,22 +1,28 @@
 #pragma once
 
+#include "platform/safe_file.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 
 // Private-profile (INI) files as the Windows profile functions read and write
 // them: case-insensitive names, trimmed values, one pair of quotes removed,
 // a value seen up to 10239 bytes, a missing file/section/key reads as "".
+// Paths are taken exactly as given (Set.ini's own case-blind lookup is
+// paths::set_ini()).
 namespace profile {
 
 constexpr qsizetype max_value_bytes = 10239;
 
 // How the bytes of a file become text. Set.ini may have been saved as UTF-8
-// by a hand editor; the program's own files (templates) are always GBK, and a
-// short GBK text can pass for UTF-8 (C3 BB, 没, reads as û).
-enum class FileText { Detect, Gbk };
+// by a hand editor (gbk::decode_file_text() decides); the program's own files
+// (templates) are GB18030 unless they start with a UTF-8 byte-order mark.
+enum class FileText { Detect, Gb18030 };
 
 // Parses the file once and answers any number of lookups; what a single
-// read_string() does for every call.
+// read_string() does for every call. Only regular files are read, and only
+// their first 64 MB.
 class Reader
 {
 public:
@@ -24,8 +30,8 @@ public:
     QString value(const QString &section, const QString &key) const;
     bool has_section(const QString &section) const;
 
-    // Parses text already in memory (the fuzz target and tests use it).
-    static Reader from_bytes(const QByteArray &bytes);
+    // Parses text already in memory (the fuzz targets and tests use it).
+    static Reader from_bytes(const QByteArray &bytes, FileText file_text = FileText::Detect);
 
 private:
     Reader() = default;
@@ -35,17 +41,35 @@ private:
 
 QString read_string(const QString &path, const QString &section, const QString &key);
 
-// Updates key in place, appends a missing key at the end of its section,
-// creates the section or the file when missing. Everything else stays as it
-// was. Lines end in CR LF, text is GBK, and the file is replaced atomically
-// (a temporary file in the same folder renamed over it). False on failure.
-bool write_string(const QString &path, const QString &section, const QString &key,
-                  const QString &value, FileText file_text = FileText::Detect);
+struct Change
+{
+    QString section;
+    QString key;
+    QString value;
+};
 
-// Forces the file and its folder entry to disk (fsync of both). Rewrites go
-// without a flush each, for speed; a caller flushes once when a set of
-// rewrites is complete.
-bool flush_to_disk(const QString &path);
+// Applies the changes in order to the bytes of a file: a key that is present
+// is replaced in its line, a missing key goes at the end of its section, a
+// missing section at the end of the file. Every other line keeps its bytes
+// (its line end included); new lines end in CR LF. A value, key or section
+// holding CR or LF, a key holding "=", a section holding "]", or text the
+// file's encoding cannot hold is refused: the result is null and why says so.
+QByteArray rewrite(const QByteArray &bytes, const QList<Change> &changes, FileText file_text,
+                   QString *why = nullptr);
+
+// rewrite() on the file at path, replaced atomically through
+// safe_file::write(). A file that cannot be read whole is not rewritten.
+// Writers that may meet (two windows, two programs) hold a FileLock on the
+// file's folder around it.
+safe_file::Result write_strings(const QString &path, const QList<Change> &changes,
+                                FileText file_text = FileText::Detect,
+                                const safe_file::WriteOptions &options = {});
+
+inline bool write_string(const QString &path, const QString &section, const QString &key,
+                         const QString &value, FileText file_text = FileText::Detect)
+{
+    return write_strings(path, {{section, key, value}}, file_text).ok;
+}
 
 // The path itself if it exists, else a file of the same folder whose name
 // differs only in letter case, else the path unchanged.

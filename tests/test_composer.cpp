@@ -273,7 +273,7 @@ private slots:
             {"num24", ""}, {"num26", answer(2)}, {"num65", question(22)}, {"num68", answer(23)}, {"num70", ""},
             {"beizu", "第一行  第二行"},
         };
-        const profile::Reader reader(template_path(form), profile::FileText::Gbk);
+        const profile::Reader reader(template_path(form), profile::FileText::Gb18030);
         for (const auto &[key, value] : stored)
             QVERIFY2(reader.value("set", key) == value, key);
     }

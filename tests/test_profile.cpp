@@ -1,10 +1,13 @@
 #include "platform/gbk.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestProfile : public QObject
 {
@@ -58,6 +61,13 @@ private slots:
             << QByteArray("[a]\r\nk=" + QByteArray(1 << 20, 'y') + "\r\nj=z\r\n") << "a" << "j" << "z";
         QTest::newRow("invalid GBK bytes")
             << QByteArray("[a]\r\nk=\x81\xFF\xFE\x80" "ab\r\nj=z\r\n") << "a" << "j" << "z";
+        QTest::newRow("GBK whose Chinese passes for UTF-8") // 卢梅 is C2 AC C3 B7, "¬÷"
+            << QByteArray("[a]\r\nk=\xC2\xAC\xC3\xB7\r\n") << "a" << "k" << "卢梅";
+        QTest::newRow("UTF-8 with a Greek letter")
+            << QByteArray("[a]\r\nk=α粒子\r\n") << "a" << "k" << "α粒子";
+        QTest::newRow("UTF-8 with an emoji") << QByteArray("[a]\r\nk=笔录😀\r\n") << "a" << "k" << "笔录😀";
+        QTest::newRow("GB18030 four-byte character")
+            << QByteArray("[a]\r\nk=\x95\x32\x82\x36\r\n") << "a" << "k" << "𠀀";
         QTest::newRow("binary junk")
             << QByteArray("\x00\x01[\xff]\x00=\x00\r\n[a]\r\nk=v\x00w\r\n", 24) << "a" << "k" << QString::fromUtf8("v\0w", 3);
     }
@@ -77,11 +87,25 @@ private slots:
         QCOMPARE(profile::read_string(dir.filePath(QStringLiteral("none.ini")), "a", "k"), QString());
     }
 
-    void file_name_ignores_case()
+    // Only Set.ini is found whatever its case; other paths are exact.
+    void set_ini_name_ignores_case()
     {
-        write(QStringLiteral("Set.ini"), "[biaoti]\r\nbiaoti1=T\r\n");
-        QCOMPARE(profile::read_string(dir.filePath(QStringLiteral("set.ini")), "biaoti", "biaoti1"), QStringLiteral("T"));
-        QCOMPARE(profile::read_string(dir.filePath(QStringLiteral("SET.INI")), "biaoti", "biaoti1"), QStringLiteral("T"));
+        test_files::ScopedProgramDir home;
+        QVERIFY(test_files::write(home.filePath(QStringLiteral("SET.INI")), "[biaoti]\r\nbiaoti1=T\r\n"));
+        QCOMPARE(profile::read_string(paths::set_ini(), "biaoti", "biaoti1"), QStringLiteral("T"));
+        QCOMPARE(profile::read_string(home.filePath(QStringLiteral("set.ini")), "biaoti", "biaoti1"), QString());
+    }
+
+    // Devices, pipes and folders are not read; a huge file only in part.
+    void reads_only_regular_files()
+    {
+        const QString zero = dir.filePath(QStringLiteral("zero.ini"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        QCOMPARE(profile::read_string(zero, "a", "k"), QString());
+        const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(profile::read_string(fifo, "a", "k"), QString());
+        QVERIFY(!profile::write_string(fifo, "a", "k", "v"));
     }
 
     void writer_data()
@@ -104,16 +128,24 @@ private slots:
         QTest::newRow("missing section appended")
             << QByteArray("[other]\r\nx=y\r\n") << "num1" << "1"
             << QByteArray("[other]\r\nx=y\r\n[set]\r\nnum1=1\r\n");
-        QTest::newRow("foreign lines kept, LF becomes CR LF")
+        QTest::newRow("foreign lines keep their own line ends")
             << QByteArray("; note\n[set]\nfoo\nnum1=1\n") << "num1" << "2"
-            << QByteArray("; note\r\n[set]\r\nfoo\r\nnum1=2\r\n");
+            << QByteArray("; note\n[set]\nfoo\nnum1=2\n");
+        QTest::newRow("last line gains its line end")
+            << QByteArray("[set]\r\nnum1=1") << "num2" << "2"
+            << QByteArray("[set]\r\nnum1=1\r\nnum2=2\r\n");
+        QTest::newRow("invalid bytes elsewhere kept")
+            << QByteArray("[set]\r\nk\x81=\xFF\xFE\r\nnum1=1\r\n") << "num1" << "2"
+            << QByteArray("[set]\r\nk\x81=\xFF\xFE\r\nnum1=2\r\n");
+        QTest::newRow("outside GBK in GB18030")
+            << QByteArray() << "num10" << "䶮😀" << QByteArray("[set]\r\nnum10=\xFE\x9F\x94\x39\xFC\x36\r\n");
         QTest::newRow("empty value") << QByteArray("[set]\r\nnum1=1\r\n") << "num1" << ""
                                      << QByteArray("[set]\r\nnum1=\r\n");
         QTest::newRow("GBK on disk")
             << QByteArray() << "num10" << "张三" << QByteArray("[set]\r\nnum10=\xD5\xC5\xC8\xFD\r\n");
-        QTest::newRow("UTF-8 file rewritten as GBK")
-            << QByteArray("[set]\r\nnum9=中文\r\n") << "num1" << "1"
-            << QByteArray("[set]\r\nnum9=\xD6\xD0\xCE\xC4\r\nnum1=1\r\n");
+        QTest::newRow("UTF-8 file stays UTF-8")
+            << QByteArray("[set]\r\nnum9=中文\r\n") << "num1" << "文"
+            << QByteArray("[set]\r\nnum9=中文\r\nnum1=文\r\n");
     }
 
     void writer()
@@ -129,6 +161,30 @@ private slots:
         QVERIFY(profile::write_string(path, QStringLiteral("set"), key, value));
         QCOMPARE(test_files::read(path), after);
         QCOMPARE(profile::read_string(path, QStringLiteral("set"), key), value);
+    }
+
+    void refused_values_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("LF in value") << "set" << "num8" << "a\nnum9=b";
+        QTest::newRow("CR in value") << "set" << "num8" << "a\rb";
+        QTest::newRow("line break in key") << "set" << "num\n8" << "a";
+        QTest::newRow("equals sign in key") << "set" << "num=8" << "a";
+        QTest::newRow("bracket in section") << "s]et" << "num8" << "a";
+        QTest::newRow("lone surrogate") << "set" << "num8" << QString(QChar(0xD800));
+    }
+
+    void refused_values()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray before("[set]\r\nnum8=old\r\n");
+        const QString path = write(QStringLiteral("r.ini"), before);
+        QVERIFY(!profile::write_string(path, section, key, value, profile::FileText::Gb18030));
+        QCOMPARE(test_files::read(path), before);
     }
 
     void write_into_missing_folder_fails()

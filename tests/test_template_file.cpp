@@ -154,8 +154,6 @@ private slots:
         QTest::newRow("only num10") << gbk::encode("[set]\r\nnum10=张三\r\n") << "张三";
         QTest::newRow("names in other case, blanks trimmed")
             << gbk::encode("[SET]\r\nNUM10 =   张三  \r\n") << "张三";
-        QTest::newRow("no section set") << QByteArray("[other]\r\nnum10=x\r\n") << "";
-        QTest::newRow("no file") << QByteArray() << "";
     }
 
     void load_sets_every_field()
@@ -168,10 +166,160 @@ private slots:
         MemoryForm form;
         fill_chinese(form);
 
-        load_template(form, path);
+        QVERIFY(load_template(form, path));
 
         for (const FieldRef &f : all_fields())
             QCOMPARE(form.text(f), f.field == Field::Name ? name : QString());
+    }
+
+    // Set.ini opened by mistake must not blank the officer's form.
+    void no_template_leaves_form_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no file
+        QTest::newRow("no section set") << QByteArray("[other]\r\nnum10=x\r\n");
+        QTest::newRow("Set.ini") << gbk::encode("[biaoti]\r\nbiaoti1=标题\r\n[fenye]\r\nhang1=x\r\n");
+        QTest::newRow("empty file") << QByteArray("");
+        QTest::newRow("no file") << QByteArray();
+    }
+
+    void no_template_leaves_form()
+    {
+        QFETCH(QByteArray, file);
+        const QString path = home->filePath("t.ini");
+        if (!file.isNull())
+            QVERIFY(test_files::write(path, file));
+        MemoryForm form;
+        fill_chinese(form);
+        MemoryForm before;
+        fill_chinese(before);
+
+        QVERIFY(!load_template(form, path));
+
+        for (const FieldRef &f : all_fields())
+            QCOMPARE(form.text(f), before.text(f));
+    }
+
+    // Characters outside GBK are kept (GB18030), GBK ones keep their GBK
+    // bytes, and lines the rewrite does not touch keep theirs, invalid
+    // bytes included.
+    void rare_characters_and_foreign_bytes()
+    {
+        MemoryForm form;
+        fill_chinese(form);
+        form.set_text({Field::Name}, QStringLiteral("王䶮"));
+        form.set_text({Field::Address}, QStringLiteral("𠮷野家 한국 😀"));
+        form.set_text({Field::Answer, 2}, QStringLiteral("答：张三"));
+        QDir().mkpath(paths::bl_dir());
+        const QByteArray foreign = "[set]\r\nnum24=old\r\nk\x81\xFF=\xFE\x80 bad\r\n";
+        QVERIFY(test_files::write(template_path(form), foreign));
+
+        QVERIFY(write_template(form));
+
+        const QByteArray bytes = test_files::read(template_path(form));
+        QVERIFY(bytes.contains("\r\nk\x81\xFF=\xFE\x80 bad\r\n"));
+        QVERIFY(bytes.contains(gbk::encode(QStringLiteral("num26=答：张三\r\n"))));
+        QVERIFY(!bytes.contains('?'));
+        MemoryForm back;
+        QVERIFY(load_template(back, template_path(form)));
+        QCOMPARE(back.text({Field::Name}), QStringLiteral("王䶮"));
+        QCOMPARE(back.text({Field::Address}), QStringLiteral("𠮷野家 한국 😀"));
+    }
+
+    // A pasted line break in a one-line field becomes a blank; the template
+    // keeps one line per key and the next save finds the same file.
+    void line_breaks_in_one_line_fields()
+    {
+        MemoryForm form;
+        fill_chinese(form);
+        form.set_text({Field::Place}, QStringLiteral("派出所\r\n二楼"));
+        form.set_text({Field::Question, 3}, QStringLiteral("问：\n[set]\nnum10=假"));
+
+        QVERIFY(write_template(form));
+
+        const QList<QByteArray> lines = test_files::read(template_path(form)).split('\n');
+        QCOMPARE(lines.size(), 1 + 73 + 1); // header, keys, the empty rest after the last CR LF
+        MemoryForm back;
+        QVERIFY(load_template(back, template_path(form)));
+        QCOMPARE(back.text({Field::Place}), QStringLiteral("派出所  二楼"));
+        QCOMPARE(back.text({Field::Question, 3}), QStringLiteral("问： [set] num10=假"));
+        QCOMPARE(back.text({Field::Name}), QStringLiteral("张三"));
+    }
+
+    // Another person's template differs only in letter case: never touched.
+    void exact_case_of_template_names()
+    {
+        MemoryForm form;
+        fill_chinese(form);
+        form.set_text({Field::Name}, "n");
+        QDir().mkpath(paths::bl_dir());
+        const QString other = paths::in_bl("2012.7.13-某某建筑公司-N.ini");
+        const QByteArray others = gbk::encode("[set]\r\nnum10=N\r\n");
+        QVERIFY(test_files::write(other, others));
+
+        QVERIFY(write_template(form));
+
+        QCOMPARE(test_files::read(other), others);
+        QCOMPARE(profile::read_string(template_path(form), "set", "num10"), QStringLiteral("n"));
+        MemoryForm back;
+        QVERIFY(!load_template(back, paths::in_bl("2012.7.13-某某建筑公司-n.INI")));
+    }
+
+    void refused_targets_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only template") << "readonly";
+        QTest::newRow("link out of BL") << "link-out";
+        QTest::newRow("folder in its place") << "folder";
+    }
+
+    void refused_targets()
+    {
+        QFETCH(QString, kind);
+        MemoryForm form;
+        fill_chinese(form);
+        QDir().mkpath(paths::bl_dir());
+        const QString path = template_path(form);
+        const QString outside = home->filePath("outside.ini");
+        const QByteArray old = "[set]\r\nnum10=old\r\n";
+        if (kind == "readonly") {
+            QVERIFY(test_files::write(path, old));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        } else if (kind == "link-out") {
+            QVERIFY(test_files::write(outside, old));
+            QVERIFY(QFile::link(outside, path));
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+
+        QVERIFY(!write_template(form));
+
+        if (kind == "readonly")
+            QCOMPARE(test_files::read(path), old);
+        if (kind == "link-out") {
+            QCOMPARE(test_files::read(outside), old);
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
+        QCOMPARE(bl_files().size(), kind == "folder" ? 0 : 1); // no temporary file left
+    }
+
+    // A declined overwrite puts the template back as it was, or removes the
+    // one that the save created.
+    void snapshot_and_restore()
+    {
+        MemoryForm form;
+        fill_chinese(form);
+        const TemplateSnapshot none = snapshot_template(form);
+        QVERIFY(write_template(form));
+        QVERIFY(restore_template(none).ok);
+        QVERIFY(!QFile::exists(template_path(form)));
+
+        QVERIFY(write_template(form));
+        const QByteArray old = test_files::read(template_path(form));
+        const TemplateSnapshot kept = snapshot_template(form);
+        form.set_text({Field::Answer, 1}, "答：新的");
+        QVERIFY(write_template(form));
+        QVERIFY(restore_template(kept).ok);
+        QCOMPARE(test_files::read(template_path(form)), old);
     }
 
     void file_name_data()
@@ -184,7 +332,8 @@ private slots:
         row("as formed", {"2012", "7", "13", "W", "N"}, "2012.7.13-W-N");
         row("month 07 is another name", {"2012", "07", "13", "W", "N"}, "2012.07.13-W-N");
         row("Chinese and blanks kept", {"2012", "7", "13", " 某 公司 ", "张三"}, "2012.7.13- 某 公司 -张三");
-        row("all empty", {"", "", "", "", ""}, "..--");
+        row("all empty", {"", "", "", "", ""}, "_..--");
+        row("empty year is no hidden file", {"", "7", "13", "W", "N"}, "_.7.13-W-N");
         row("dots in the name", {"2012", "7", "13", "W", ".."}, "2012.7.13-W-..");
         row("slash would leave BL", {"2012", "7", "13", "../../etc", "N"}, "2012.7.13-.._.._etc-N");
         row("Windows separators and signs", {"2012", "7", "13", "A\\B:C*D?E", "\"F<G>H|I\""},

@@ -64,27 +64,33 @@ private:
         link_.set_underline(office::Underline::Off);
     }
 
-    // The template keys are written in template_keys::write_order(); each line
-    // takes the next ones, so the composer and write_template() cannot drift
-    // apart.
+    // The template keys follow template_keys::write_order(); each line takes
+    // the next ones, so the composer and write_template() cannot drift apart.
+    // They are gathered here and written in one replace at the end, so that
+    // the template on disk is always a whole one, old or new.
     void write_next_keys(int count)
     {
         const QList<template_keys::KeyField> &order = template_keys::write_order();
         for (int i = 0; i < count && next_key_ < order.size(); ++i, ++next_key_) {
             const template_keys::KeyField &kf = order[next_key_];
-            if (writes_ == TemplateWrites::Write)
-                write_template_key(form_, kf.key, form_.text(kf.field));
+            pending_keys_.append({kf.key, form_.text(kf.field)});
         }
     }
 
     void prepare()
     {
-        QDir().mkpath(paths::bl_dir());
-        const QString blank = paths::in_bl(QStringLiteral("Doc.doc"));
-        office::WordProcessorLink::write_blank_document(blank);
         link_.create_application();
         link_.attach_documents();
-        link_.open_document(blank);
+        if (writes_ == TemplateWrites::Write) {
+            QDir().mkpath(paths::bl_dir());
+            const QString blank = paths::in_bl(QStringLiteral("Doc.doc"));
+            office::WordProcessorLink::write_blank_document(blank);
+            link_.open_document(blank);
+        } else {
+            // Rendering writes nothing into the program folder (it may be
+            // read-only): the compiled-in blank document is used as it is.
+            link_.open_blank_document();
+        }
         link_.set_application_visible(false);
         page_line_count_ = 0;
     }
@@ -242,8 +248,11 @@ private:
 
     void case_notes()
     {
-        if (writes_ == TemplateWrites::Write)
-            write_case_notes(form_);
+        if (writes_ == TemplateWrites::Write) {
+            write_next_keys(1);
+            pending_keys_.last().second = take_case_notes(form_);
+            write_template_keys(form_, pending_keys_);
+        }
     }
 
     TranscriptForm &form_;
@@ -251,6 +260,7 @@ private:
     const TemplateWrites writes_;
     int page_line_count_ = 0;
     qsizetype next_key_ = 0;
+    KeyValues pending_keys_;
 };
 
 } // namespace

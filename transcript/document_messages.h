@@ -25,6 +25,13 @@ inline QString no_template_chosen()
         + QStringLiteral("> 目录中。");
 }
 
+// A file without the [set] section is not opened: the form stays as it was.
+inline QString not_a_template(const QString &path)
+{
+    return QStringLiteral(" 所选文件不是笔录模板（没有 [set] 段），笔录内容没有改动：<") + path
+        + QStringLiteral("> ");
+}
+
 inline const QString save_incomplete = QStringLiteral(" 笔录没有录入完成，工作单位等资料都没有添写. ");
 inline const QString print_incomplete = QStringLiteral("笔录没有录入完成，工作单位等资料没有添写.");
 inline const QString no_end_time = QStringLiteral(" 笔录结束时间没有添写！ ");

@@ -1,5 +1,6 @@
 #include "transcript/open_template.h"
 
+#include "platform/paths.h"
 #include "platform_ui/dialogs.h"
 #include "transcript/document_messages.h"
 #include "transcript/template_file.h"
@@ -8,7 +9,9 @@ namespace transcript {
 
 void open_template(TranscriptForm &form, CommandValues &values)
 {
-    static QString last_choice; // the dialog opens on the file chosen last
+    static QString last_choice; // the dialog opens on the file chosen last, at first in BL
+    if (last_choice.isEmpty())
+        last_choice = paths::bl_dir_for_messages();
     const QString path =
         dialogs::choose_open_file(document_messages::template_filter, last_choice);
     if (path.isEmpty()) {
@@ -16,8 +19,12 @@ void open_template(TranscriptForm &form, CommandValues &values)
                               document_messages::title_notice_unspaced);
         return;
     }
+    if (!load_template(form, path)) {
+        dialogs::show_message(document_messages::not_a_template(path),
+                              document_messages::title_notice_unspaced);
+        return;
+    }
     values.template_path = path;
-    load_template(form, path);
 }
 
 } // namespace transcript

@@ -1,23 +1,60 @@
 #include "transcript/render.h"
 
 #include "office/word_processor_link.h"
+#include "platform/paths.h"
 #include "transcript/document_composer.h"
 #include "transcript/memory_form.h"
 #include "transcript/template_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace transcript {
 
-RenderResult render_template(const QString &template_file, const QString &output_file)
+namespace {
+
+// "BL/x.ini" means the template of the program folder (--home) when there is
+// no such file in the current folder.
+QString find_template(const QString &name)
 {
+    const QFileInfo given(name);
+    if (given.isRelative() && !given.exists()) {
+        const QString in_home = QDir(paths::program_dir()).filePath(name);
+        if (QFileInfo::exists(in_home))
+            return in_home;
+    }
+    return name;
+}
+
+// The same file, whatever names or links lead to it.
+bool same_file(const QString &a, const QString &b)
+{
+    struct stat sa{}, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0
+        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+RenderResult render_template(const QString &template_name, const QString &output_file)
+{
+    const QString template_file = find_template(template_name);
+    const QFileInfo output(output_file);
+    const QString ext = output.suffix().toLower();
+    if (ext != QLatin1String("doc") && ext != QLatin1String("pdf"))
+        return {3, QStringLiteral("output must end in .doc or .pdf: ") + output_file};
+
     QFile input(template_file);
     if (!QFileInfo(template_file).isFile() || !input.open(QIODevice::ReadOnly))
         return {2, QStringLiteral("cannot read template: ") + template_file};
     input.close();
 
-    const QFileInfo output(output_file);
+    if (same_file(template_file, output_file))
+        return {3, QStringLiteral("output is the template itself: ") + output_file};
     if (output_file.isEmpty() || output.isDir() || !QFileInfo(output.absolutePath()).isWritable())
         return {3, QStringLiteral("cannot write output: ") + output_file};
 
@@ -25,7 +62,8 @@ RenderResult render_template(const QString &template_file, const QString &output
         return {4, QStringLiteral("LibreOffice (soffice) not found; set SCRIVEL_SOFFICE to its path")};
 
     MemoryForm form;
-    load_template(form, template_file);
+    if (!load_template(form, template_file))
+        return {2, QStringLiteral("not a template (no [set] section): ") + template_file};
     office::WordProcessorLink link;
     compose_transcript(form, link, TemplateWrites::Skip);
     const bool written = link.export_document(output.absoluteFilePath());

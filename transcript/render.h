@@ -13,6 +13,9 @@ struct RenderResult
     QString error;       // one line for standard error when exit_status != 0
 };
 
+// A relative TEMPLATE that is not found in the current folder is looked for in
+// the program folder. The output's ending and its path (never the template
+// itself) are checked before anything is composed.
 RenderResult render_template(const QString &template_file, const QString &output_file);
 
 } // namespace transcript

@@ -1,6 +1,7 @@
 #include "transcript/save_print.h"
 
 #include "office/word_processor_link.h"
+#include "platform/paths.h"
 #include "platform_ui/busy_wait.h"
 #include "platform_ui/dialogs.h"
 #include "transcript/document_composer.h"
@@ -43,6 +44,9 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
         return;
     }
     if (form_complete(form, msg::save_incomplete)) {
+        // The template is rewritten while composing; a declined overwrite
+        // puts the old one back, so template and document stay a pair.
+        const TemplateSnapshot old_template = snapshot_template(form);
         compose_transcript(form, link);
         waits::fixed_wait(888);
 
@@ -50,9 +54,11 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
         bool saved = true;
         if (QFile::exists(path)) {
             if (dialogs::ask_yes_no(msg::overwrite_question, msg::title_notice)) {
-                QFile::remove(path);
+                // The old document is replaced only by a complete new one.
                 waits::fixed_wait(2222);
                 saved = link.save_document_as(path);
+            } else {
+                restore_template(old_template);
             }
         } else {
             waits::fixed_wait(2222);
@@ -86,6 +92,8 @@ void print_command(TranscriptForm &form, CommandValues &values, office::WordProc
     }
 
     static QString last_choice;
+    if (last_choice.isEmpty())
+        last_choice = paths::bl_dir_for_messages(); // the dialog starts in BL
     const QString path = dialogs::choose_open_file(msg::print_filter, last_choice);
     if (path.isEmpty()) {
         dialogs::show_message(msg::no_document_chosen(), msg::title_error);

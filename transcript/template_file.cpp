@@ -1,10 +1,17 @@
 #include "transcript/template_file.h"
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "transcript/template_keys.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcTemplate, "scrivel.transcript", QtWarningMsg)
 
 namespace transcript {
 
@@ -12,6 +19,23 @@ namespace {
 
 const QString section = QStringLiteral("set");
 const QString notes_key = QStringLiteral("beizu");
+
+// Long enough for any other save to finish its rewrite.
+constexpr int lock_timeout_ms = 10000;
+
+// The lock every template write of BL takes (the folder itself is locked).
+std::unique_ptr<FileLock> lock_bl()
+{
+    QDir().mkpath(paths::bl_dir());
+    return std::make_unique<FileLock>(paths::bl_dir(), lock_timeout_ms);
+}
+
+safe_file::WriteOptions template_write_options()
+{
+    safe_file::WriteOptions options;
+    options.confined_to = paths::bl_dir();
+    return options;
+}
 
 bool unsafe_in_file_name(QChar c)
 {
@@ -42,7 +66,7 @@ QString safe_file_name(QString name)
     }
     if (name == u"." || name == u"..")
         name.fill(u'_');
-    if (reserved_on_windows(name))
+    if (reserved_on_windows(name) || name.startsWith(u'.'))
         name.prepend(u'_');
     return name;
 }
@@ -67,45 +91,86 @@ QString document_path(const TranscriptForm &form)
     return paths::in_bl(transcript_base_name(form) + QStringLiteral(".doc"));
 }
 
+QString one_line(QString text)
+{
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+safe_file::Result write_template_keys(const TranscriptForm &form, const KeyValues &keys)
+{
+    const QString path = template_path(form);
+    QList<profile::Change> changes;
+    changes.reserve(keys.size());
+    for (const auto &[key, value] : keys)
+        changes.append({section, key, one_line(value)});
+    const auto lock = lock_bl();
+    const safe_file::Result result = lock->held()
+        ? profile::write_strings(path, changes, profile::FileText::Gb18030, template_write_options())
+        : safe_file::Result::failure(lock->reason());
+    if (!result)
+        qCWarning(lcTemplate) << "template not written:" << result.reason;
+    return result;
+}
+
 bool write_template_key(const TranscriptForm &form, const QString &key, const QString &value)
 {
-    QDir().mkpath(paths::bl_dir());
-    return profile::write_string(template_path(form), section, key, value, profile::FileText::Gbk);
+    return write_template_keys(form, {{key, value}}).ok;
 }
 
 QString clean_case_notes(const QString &notes)
 {
-    QString cleaned = notes;
-    cleaned.replace(u'\r', u' ');
-    cleaned.replace(u'\n', u' ');
-    return cleaned;
+    return one_line(notes);
 }
 
-bool write_case_notes(TranscriptForm &form)
+QString take_case_notes(TranscriptForm &form)
 {
     const QString cleaned = clean_case_notes(form.text({Field::CaseNotes}));
     form.set_text({Field::CaseNotes}, cleaned);
-    // The notes are the last key of a save: the finished template goes to
-    // disk now, so a power cut after "saved" cannot take it back.
-    return write_template_key(form, notes_key, cleaned) && profile::flush_to_disk(template_path(form));
+    return cleaned;
 }
 
 bool write_template(TranscriptForm &form)
 {
-    bool all_written = true;
-    for (const template_keys::KeyField &kf : template_keys::write_order()) {
-        const bool written = kf.key == notes_key ? write_case_notes(form)
-                                                 : write_template_key(form, kf.key, form.text(kf.field));
-        all_written = all_written && written;
-    }
-    return all_written;
+    KeyValues keys;
+    for (const template_keys::KeyField &kf : template_keys::write_order())
+        keys.append({kf.key, kf.key == notes_key ? take_case_notes(form) : form.text(kf.field)});
+    return write_template_keys(form, keys).ok;
 }
 
-void load_template(TranscriptForm &form, const QString &path)
+TemplateSnapshot snapshot_template(const TranscriptForm &form)
 {
-    const profile::Reader reader(path, profile::FileText::Gbk);
+    TemplateSnapshot snapshot;
+    snapshot.path = template_path(form);
+    const auto lock = lock_bl();
+    const safe_file::ReadResult file = safe_file::read(snapshot.path);
+    snapshot.existed = file.ok && !file.cut;
+    snapshot.bytes = file.bytes;
+    return snapshot;
+}
+
+safe_file::Result restore_template(const TemplateSnapshot &snapshot)
+{
+    const auto lock = lock_bl();
+    if (!lock->held())
+        return safe_file::Result::failure(lock->reason());
+    if (snapshot.existed)
+        return safe_file::write(snapshot.path, snapshot.bytes, template_write_options());
+    // There was none: the pair goes back to a document without a template.
+    if (QFile::exists(snapshot.path) && !QFile::remove(snapshot.path))
+        return safe_file::Result::failure(QStringLiteral("cannot remove ") + snapshot.path);
+    return safe_file::Result::success();
+}
+
+bool load_template(TranscriptForm &form, const QString &path)
+{
+    const profile::Reader reader(path, profile::FileText::Gb18030);
+    if (!reader.has_section(section))
+        return false;
     for (const template_keys::KeyField &kf : template_keys::load_order())
         form.set_text(kf.field, reader.value(section, kf.key));
+    return true;
 }
 
 } // namespace transcript
