@@ -42,14 +42,14 @@ public:
     {
     }
 
-    void run()
+    bool run()
     {
         prepare();
         heading();
         particulars();
         body();
         closing();
-        case_notes();
+        return case_notes();
     }
 
 private:
@@ -246,13 +246,13 @@ private:
         footer_lines(false);
     }
 
-    void case_notes()
+    bool case_notes()
     {
-        if (writes_ == TemplateWrites::Write) {
-            write_next_keys(1);
-            pending_keys_.last().second = take_case_notes(form_);
-            write_template_keys(form_, pending_keys_);
-        }
+        if (writes_ == TemplateWrites::Skip)
+            return true;
+        write_next_keys(1);
+        pending_keys_.last().second = take_case_notes(form_);
+        return write_template_keys(form_, pending_keys_).ok;
     }
 
     TranscriptForm &form_;
@@ -265,9 +265,9 @@ private:
 
 } // namespace
 
-void compose_transcript(TranscriptForm &form, office::WordProcessorLink &link, TemplateWrites writes)
+bool compose_transcript(TranscriptForm &form, office::WordProcessorLink &link, TemplateWrites writes)
 {
-    Composer(form, link, writes).run();
+    return Composer(form, link, writes).run();
 }
 
 } // namespace transcript

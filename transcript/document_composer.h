@@ -20,8 +20,9 @@ enum class TemplateWrites { Write, Skip };
 // cleaned case notes last (put back into the form, never typed); the template
 // is then written in one atomic replace. The document
 // is left open and unsaved in the hidden word processor. No step's result
-// stops the later ones.
-void compose_transcript(TranscriptForm &form, office::WordProcessorLink &link,
+// stops the later ones. False when the template was to be written and was
+// not (full disk, read-only template, lock not had).
+bool compose_transcript(TranscriptForm &form, office::WordProcessorLink &link,
                         TemplateWrites writes = TemplateWrites::Write);
 
 } // namespace transcript

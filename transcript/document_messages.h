@@ -62,6 +62,12 @@ inline QString save_failed(const QString &path)
 {
     return QStringLiteral("笔录WORD文件没有保存成功：<") + path + QStringLiteral(">");
 }
+// The template of a save or print that could not be written (full disk,
+// read-only file): said, never passed over.
+inline QString template_not_saved(const QString &path)
+{
+    return QStringLiteral("笔录模板没有保存成功：<") + path + QStringLiteral(">");
+}
 inline const QString print_failed = QStringLiteral("笔录没有打印成功，请检查打印机。");
 
 } // namespace transcript::document_messages

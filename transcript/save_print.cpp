@@ -47,7 +47,7 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
         // The template is rewritten while composing; a declined overwrite
         // puts the old one back, so template and document stay a pair.
         const TemplateSnapshot old_template = snapshot_template(form);
-        compose_transcript(form, link);
+        const bool template_saved = compose_transcript(form, link);
         waits::fixed_wait(888);
 
         const QString path = document_path(form);
@@ -69,6 +69,8 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
         waits::fixed_wait(888);
         link.quit_application();
 
+        if (!template_saved)
+            dialogs::show_message(msg::template_not_saved(template_path(form)), msg::title_error);
         if (!saved) {
             dialogs::show_message(msg::save_failed(path), msg::title_error);
             return;
@@ -132,7 +134,8 @@ void print_current_transcript(TranscriptForm &form, CommandValues &values, offic
     if (!form_complete(form, msg::print_incomplete))
         return;
 
-    compose_transcript(form, link);
+    if (!compose_transcript(form, link))
+        dialogs::show_message(msg::template_not_saved(template_path(form)), msg::title_error);
     waits::fixed_wait(1234);
     const bool printed = link.print_document();
     waits::fixed_wait(1234);
