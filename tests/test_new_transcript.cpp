@@ -375,6 +375,43 @@ private slots:
         QCOMPARE(dialogs::shown()[0].buttons, dialogs::Buttons::Ok);
     }
 
+    // Set.ini chosen by mistake: a clear message, and the form stays.
+    void open_no_template()
+    {
+        write_set_ini(catalogue_a());
+        MainWindow w;
+        w.run_startup_sequence();
+        fill(w);
+        const QStringList before = snapshot(w);
+        dialogs::clear_shown();
+        dialogs::queue_path(dir_.filePath(QStringLiteral("Set.ini")));
+        QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
+        QCOMPARE(snapshot(w), before);
+        QCOMPARE(dialogs::shown().size(), 1);
+        QCOMPARE(dialogs::shown()[0].text, QStringLiteral(" 所选文件不是笔录模板（没有 [set] 段），笔录内容没有改动：<")
+                                               + dir_.filePath(QStringLiteral("Set.ini")) + QStringLiteral("> "));
+        QCOMPARE(dialogs::shown()[0].title, QStringLiteral("提示："));
+    }
+
+    // A line break pasted into a one-line field or drop-down becomes a blank
+    // at once; the case notes keep theirs until a save.
+    void pasted_line_breaks_become_blanks()
+    {
+        MainWindow w;
+        w.run_startup_sequence();
+        auto *name = w.findChild<QLineEdit *>("nameEdit");
+        QVERIFY(name);
+        name->clear();
+        name->insert(QStringLiteral("张\r\n三")); // what a paste does
+        QCOMPARE(w.text({Field::Name}), QStringLiteral("张  三"));
+        QComboBox *question = w.question_box(2);
+        question->lineEdit()->clear();
+        question->lineEdit()->insert(QStringLiteral("问：你\n叫什么？"));
+        QCOMPARE(w.text({Field::Question, 2}), QStringLiteral("问：你 叫什么？"));
+        w.set_text({Field::CaseNotes}, QStringLiteral("一\n二"));
+        QCOMPARE(w.text({Field::CaseNotes}), QStringLiteral("一\n二"));
+    }
+
     // Every key set; drop-downs show the value but keep their lists, also for
     // values that are no list entry.
     void open_sets_every_field()
