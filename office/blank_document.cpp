@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcOfficeFiles, "scrivel.office", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOfficeFiles, "scrivel.office.files", QtInfoMsg)
 
 namespace office {
 
@@ -51,7 +51,7 @@ bool write_file(const QString &path, const QByteArray &bytes, CopyConfinement co
         options.confined_to = QFileInfo(path).absolutePath();
     const safe_file::Result result = safe_file::write(path, bytes, options);
     if (!result)
-        qCWarning(lcOfficeFiles) << result.reason;
+        qCDebug(lcOfficeFiles) << result.reason;
     return result.ok;
 }
 

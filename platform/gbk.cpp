@@ -40,6 +40,18 @@ QString decode_gb18030(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+QList<QString> decode_gb18030_each(const QList<QByteArray> &pieces)
+{
+    QStringDecoder decoder("GB18030");
+    QList<QString> texts;
+    texts.reserve(pieces.size());
+    for (const QByteArray &piece : pieces) {
+        decoder.resetState();
+        texts.append(decoder.decode(piece));
+    }
+    return texts;
+}
+
 namespace {
 
 bool cjk_ideograph(char32_t c)

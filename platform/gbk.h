@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The one GBK boundary of the program: text is UTF-8/QString inside and GBK in
@@ -19,6 +20,8 @@ qsizetype byte_length(const QString &text);
 // something no encoding can hold (a lone surrogate).
 QByteArray encode_gb18030(const QString &text, bool *ok = nullptr);
 QString decode_gb18030(const QByteArray &bytes);
+// Each piece on its own (the lines of a file), with one converter for all.
+QList<QString> decode_gb18030_each(const QList<QByteArray> &pieces);
 
 // Text of a file that a user may have edited by hand: UTF-8 when it starts
 // with a byte-order mark, or when it is valid UTF-8 and holds at least one

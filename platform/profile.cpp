@@ -137,8 +137,18 @@ std::vector<Line> split_byte_lines(const QByteArray &bytes, bool utf8)
     }
     if (start < bytes.size())
         lines.push_back({bytes.mid(start), QByteArray(), QString()});
-    for (Line &line : lines)
-        line.text = decode(line.bytes, utf8);
+    if (utf8) {
+        for (Line &line : lines)
+            line.text = decode(line.bytes, true);
+        return lines;
+    }
+    QList<QByteArray> pieces;
+    pieces.reserve(static_cast<qsizetype>(lines.size()));
+    for (const Line &line : lines)
+        pieces.append(line.bytes);
+    const QList<QString> texts = gbk::decode_gb18030_each(pieces);
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].text = texts[static_cast<qsizetype>(i)];
     return lines;
 }
 

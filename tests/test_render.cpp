@@ -22,9 +22,12 @@ class TestRender : public QObject
         QString error;
     };
 
-    Result render(const QStringList &arguments, const QByteArray &soffice = QByteArray())
+    Result render(const QStringList &arguments, const QByteArray &soffice = QByteArray(),
+                  const QString &working_dir = QString())
     {
         QProcess p;
+        if (!working_dir.isEmpty())
+            p.setWorkingDirectory(working_dir);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY")); // no window may be needed
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal-does-not-exist"));
@@ -98,6 +101,16 @@ private slots:
             << QStringList{"--render", "@fixture", "--output", out} << QByteArray("/no/soffice")
             << "LibreOffice";
         QTest::newRow("no output given") << QStringList{"--render", "@fixture"} << QByteArray() << "usage";
+        // Checked before anything is composed, whatever LibreOffice does.
+        QTest::newRow("unknown output ending")
+            << QStringList{"--render", "@fixture", "--output", QDir::tempPath() + "/out.txt"}
+            << QByteArray("/no/soffice") << "output must end in .doc or .pdf";
+        QTest::newRow("output is the template")
+            << QStringList{"--render", "@bl", "--output", "@bl"} << QByteArray() << "output is the template itself";
+        QTest::newRow("output is a link to the template")
+            << QStringList{"--render", "@bl", "--output", "@link"} << QByteArray() << "output is the template itself";
+        QTest::newRow("Set.ini is no template")
+            << QStringList{"--render", "@set", "--output", out} << QByteArray() << "not a template";
     }
 
     void errors()
@@ -105,11 +118,38 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, soffice);
         QFETCH(QString, message);
+        const QString in_bl = home.filePath(QStringLiteral("BL/2026.7.13-长春市宏达建筑工程有限公司-张三.ini"));
+        const QString link = home.filePath(QStringLiteral("link.doc"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(in_bl, link));
+        const QByteArray before = test_files::read(in_bl);
         arguments.replaceInStrings(QStringLiteral("@fixture"), fixture);
+        arguments.replaceInStrings(QStringLiteral("@bl"), in_bl);
+        arguments.replaceInStrings(QStringLiteral("@link"), link);
+        arguments.replaceInStrings(QStringLiteral("@set"), home.filePath(QStringLiteral("Set.ini")));
         const Result r = render(arguments, soffice);
         QVERIFY(r.status > 0);
         QVERIFY2(r.error.contains(message), qPrintable(r.error));
         QCOMPARE(r.error.count(u'\n'), 1); // one line
+        QCOMPARE(test_files::read(in_bl), before);
+    }
+
+    // The README's example: a template named relative to the program folder
+    // (--home), from any current folder; nothing is written into the
+    // program folder, so a read-only one will do.
+    void template_relative_to_home_and_nothing_written_there()
+    {
+        QTemporaryDir elsewhere;
+        const QString pdf = elsewhere.filePath(QStringLiteral("out.pdf"));
+        const QStringList bl_before = QDir(home.filePath(QStringLiteral("BL"))).entryList(QDir::Files | QDir::Hidden);
+        const QStringList home_before = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const Result r = render({QStringLiteral("--render"), QStringLiteral("BL/2026.7.13-长春市宏达建筑工程有限公司-张三.ini"),
+                                 QStringLiteral("--output"), pdf},
+                                QByteArray(), elsewhere.path());
+        QVERIFY2(r.status == 0, qPrintable(r.error));
+        QVERIFY(test_files::read(pdf).startsWith("%PDF"));
+        QCOMPARE(QDir(home.filePath(QStringLiteral("BL"))).entryList(QDir::Files | QDir::Hidden), bl_before);
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), home_before);
     }
 };
 

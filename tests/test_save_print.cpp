@@ -10,6 +10,7 @@
 #include "tests/support/documents.h"
 #include "tests/support/test_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -217,8 +218,10 @@ private slots:
             at = found + line.size();
         }
 
-        // Second save: declined overwrite keeps the old .doc, the template is rewritten.
+        // Second save: declined overwrite keeps the old .doc and puts the old
+        // template back, so the two still belong together.
         const QByteArray old_doc = test_files::read(doc);
+        const QByteArray old_template = test_files::read(template_path(form));
         form.set_text({Field::Address, 0}, QStringLiteral("新地址"));
         dialogs::clear_shown();
         dialogs::queue_answer(false); // do not overwrite
@@ -229,9 +232,41 @@ private slots:
         QCOMPARE(dialogs::shown()[0].title, QStringLiteral("提 示："));
         QCOMPARE(dialogs::shown()[1].text, msg::preview_question);
         QCOMPARE(test_files::read(doc), old_doc);
-        MemoryForm reread;
-        load_template(reread, template_path(form));
-        QCOMPARE(reread.text({Field::Address}), QStringLiteral("新地址"));
+        QCOMPARE(test_files::read(template_path(form)), old_template);
+    }
+
+    // An overwrite that the word processor cannot carry out leaves the old
+    // document in place (it is replaced only by a complete new one) and says
+    // so; a template that cannot be written is said too.
+    void failed_overwrite_keeps_old_doc()
+    {
+        qputenv("SCRIVEL_SOFFICE", "/bin/false"); // found, but converts nothing
+        MemoryForm form;
+        fill(form);
+        CommandValues values;
+        WordProcessorLink link;
+        QDir().mkpath(paths::bl_dir());
+        const QString doc = document_path(form);
+        QVERIFY(test_files::write(doc, "the old document"));
+        QVERIFY(test_files::write(template_path(form), "[set]\r\nnum10=old\r\n"));
+        QVERIFY(QFile::setPermissions(template_path(form), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        dialogs::queue_answer(true); // overwrite
+        save_transcript(form, values, link);
+        qunsetenv("SCRIVEL_SOFFICE");
+
+        QCOMPARE(test_files::read(doc), QByteArray("the old document"));
+        QCOMPARE(test_files::read(template_path(form)), QByteArray("[set]\r\nnum10=old\r\n"));
+        const QList<dialogs::Shown> shown = dialogs::shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].text, msg::overwrite_question);
+        QCOMPARE(shown[1].text, msg::template_not_saved(template_path(form)));
+        QCOMPARE(shown[2].text, msg::save_failed(doc));
+        QCOMPARE(shown[2].title, QStringLiteral("错误："));
+        QVERIFY(values.status_text.isEmpty());
+        QFile::setPermissions(template_path(form), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(template_path(form));
+        QFile::remove(doc);
     }
 
     // Both print paths on the default CUPS printer (a PDF queue set up by

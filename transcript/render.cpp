@@ -44,10 +44,6 @@ RenderResult render_template(const QString &template_name, const QString &output
 {
     const QString template_file = find_template(template_name);
     const QFileInfo output(output_file);
-    const QString ext = output.suffix().toLower();
-    if (ext != QLatin1String("doc") && ext != QLatin1String("pdf"))
-        return {3, QStringLiteral("output must end in .doc or .pdf: ") + output_file};
-
     QFile input(template_file);
     if (!QFileInfo(template_file).isFile() || !input.open(QIODevice::ReadOnly))
         return {2, QStringLiteral("cannot read template: ") + template_file};
@@ -55,6 +51,9 @@ RenderResult render_template(const QString &template_name, const QString &output
 
     if (same_file(template_file, output_file))
         return {3, QStringLiteral("output is the template itself: ") + output_file};
+    const QString ext = output.suffix().toLower();
+    if (ext != QLatin1String("doc") && ext != QLatin1String("pdf"))
+        return {3, QStringLiteral("output must end in .doc or .pdf: ") + output_file};
     if (output_file.isEmpty() || output.isDir() || !QFileInfo(output.absolutePath()).isWritable())
         return {3, QStringLiteral("cannot write output: ") + output_file};
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcTemplate, "scrivel.transcript", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcTemplate, "scrivel.transcript", QtInfoMsg)
 
 namespace transcript {
 
@@ -110,7 +110,7 @@ safe_file::Result write_template_keys(const TranscriptForm &form, const KeyValue
         ? profile::write_strings(path, changes, profile::FileText::Gb18030, template_write_options())
         : safe_file::Result::failure(lock->reason());
     if (!result)
-        qCWarning(lcTemplate) << "template not written:" << result.reason;
+        qCDebug(lcTemplate) << "template not written:" << result.reason;
     return result;
 }
 
