@@ -134,6 +134,27 @@ private slots:
         QCOMPARE(test_files::read(in_bl), before);
     }
 
+    // Two programs using LibreOffice at once share its profile: the second
+    // waits for the first instead of failing.
+    void two_renders_at_once()
+    {
+        QTemporaryDir out;
+        QList<QProcess *> runs;
+        for (const char *name : {"a.doc", "b.pdf"}) {
+            auto *p = new QProcess(this);
+            p->start(scrivel, {QStringLiteral("--home"), home.path(), QStringLiteral("--render"), fixture,
+                               QStringLiteral("--output"), out.filePath(QString::fromLatin1(name))});
+            runs << p;
+        }
+        for (QProcess *p : runs) {
+            QVERIFY(p->waitForFinished(240000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        QVERIFY(test_files::read(out.filePath(QStringLiteral("a.doc"))).startsWith("\xD0\xCF\x11\xE0"));
+        QVERIFY(test_files::read(out.filePath(QStringLiteral("b.pdf"))).startsWith("%PDF"));
+        qDeleteAll(runs);
+    }
+
     // The README's example: a template named relative to the program folder
     // (--home), from any current folder; nothing is written into the
     // program folder, so a read-only one will do.
