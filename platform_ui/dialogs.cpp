@@ -1,5 +1,7 @@
 #include "platform_ui/dialogs.h"
 
+#include "platform/paths.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -71,13 +73,22 @@ bool message_box(const QString &text, const QString &title, Buttons buttons)
     return result == QMessageBox::Ok || result == QMessageBox::Yes;
 }
 
+// Until a file was chosen, the dialogs open in BL, where the program keeps
+// templates and documents.
+namespace {
+QString start_at(const QString &last_choice)
+{
+    return last_choice.isEmpty() ? paths::bl_dir() : last_choice;
+}
+} // namespace
+
 QString choose_open_file(const QString &filter, QString &last_choice)
 {
     QString chosen;
     if (script().on) {
         chosen = take_path();
     } else {
-        chosen = QFileDialog::getOpenFileName(nullptr, QString(), last_choice, qt_filter(filter),
+        chosen = QFileDialog::getOpenFileName(nullptr, QString(), start_at(last_choice), qt_filter(filter),
                                               nullptr, QFileDialog::DontUseNativeDialog);
     }
     if (!chosen.isEmpty())
@@ -92,7 +103,7 @@ QString choose_save_file(const QString &filter, const QString &default_suffix,
     if (script().on) {
         chosen = take_path();
     } else {
-        QFileDialog dialog(nullptr, QString(), last_choice, qt_filter(filter));
+        QFileDialog dialog(nullptr, QString(), start_at(last_choice), qt_filter(filter));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(default_suffix);

@@ -1,6 +1,5 @@
 #include "transcript/open_template.h"
 
-#include "platform/paths.h"
 #include "platform_ui/dialogs.h"
 #include "transcript/document_messages.h"
 #include "transcript/template_file.h"
@@ -9,9 +8,7 @@ namespace transcript {
 
 void open_template(TranscriptForm &form, CommandValues &values)
 {
-    static QString last_choice; // the dialog opens on the file chosen last, at first in BL
-    if (last_choice.isEmpty())
-        last_choice = paths::bl_dir_for_messages();
+    static QString last_choice; // the dialog opens on the file chosen last
     const QString path =
         dialogs::choose_open_file(document_messages::template_filter, last_choice);
     if (path.isEmpty()) {

@@ -94,8 +94,6 @@ void print_command(TranscriptForm &form, CommandValues &values, office::WordProc
     }
 
     static QString last_choice;
-    if (last_choice.isEmpty())
-        last_choice = paths::bl_dir_for_messages(); // the dialog starts in BL
     const QString path = dialogs::choose_open_file(msg::print_filter, last_choice);
     if (path.isEmpty()) {
         dialogs::show_message(msg::no_document_chosen(), msg::title_error);
