@@ -144,6 +144,15 @@ QString locate_soffice()
     return {};
 }
 
+bool has_window_system(const QString &soffice)
+{
+    const QFileInfo program(QFileInfo(soffice).canonicalFilePath());
+    const QDir dir = program.absoluteDir();
+    if (program.filePath().isEmpty() || !dir.exists(QStringLiteral("soffice.bin")))
+        return true;
+    return !dir.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
+}
+
 bool open_for_preview(const QString &soffice, const QString &path)
 {
     if (!is_executable_file(soffice) || !QFileInfo(path).isFile())
