@@ -2,6 +2,7 @@
 
 #include "ui_main_window.h"
 
+#include "app/accessible_names.h"
 #include "app/combo_lists.h"
 #include "app/status_clock.h"
 #include "app/visual_style.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->statusBar->setSizeGripEnabled(false); // the window has a fixed size
     status_clock_ = new StatusClock(status_pane_, values_, this);
 
+    name_controls(this);
     connect_handlers();
 }
 

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/translations.h"
 #include "platform/clock.h"
 #include "platform_ui/dialogs.h"
 #include "resources/init_resources.h"
@@ -11,6 +12,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QAbstractSlider>
+#include <QScrollBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +30,8 @@ private slots:
     void cleanup();
     void new_transcript_keeps_the_look_data();
     void new_transcript_keeps_the_look();
+    void standard_buttons_speak_chinese();
+    void every_control_has_a_name();
 };
 
 void TestWindowLook::initTestCase()
@@ -74,6 +82,43 @@ void TestWindowLook::new_transcript_keeps_the_look()
         after.save(QStringLiteral("/tmp/look-after-%1.png").arg(style));
         QFAIL("the form looks different after a new transcript (see /tmp/look-*.png)");
     }
+}
+
+void TestWindowLook::standard_buttons_speak_chinese()
+{
+    QVERIFY(install_chinese_translations());
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+    const auto text = [&box](QMessageBox::StandardButton b) { return box.button(b)->text().remove(u'&'); };
+    QCOMPARE(text(QMessageBox::Ok), QStringLiteral("确定"));
+    QCOMPARE(text(QMessageBox::Cancel), QStringLiteral("取消"));
+    QVERIFY2(text(QMessageBox::Yes).startsWith(QStringLiteral("是")), qPrintable(text(QMessageBox::Yes)));
+    QVERIFY2(text(QMessageBox::No).startsWith(QStringLiteral("否")), qPrintable(text(QMessageBox::No)));
+}
+
+// What a screen reader or an automation tool finds on the accessibility bus.
+void TestWindowLook::every_control_has_a_name()
+{
+    test_support::ScopedProgramDir home;
+    MainWindow w;
+    QHash<QString, QString> owner; // name -> object
+    for (QWidget *control : w.findChildren<QWidget *>()) {
+        if (!qobject_cast<QLineEdit *>(control) && !qobject_cast<QComboBox *>(control)
+            && !qobject_cast<QAbstractButton *>(control) && !qobject_cast<QPlainTextEdit *>(control)
+            && !qobject_cast<QAbstractSlider *>(control))
+            continue;
+        if (qobject_cast<QScrollBar *>(control) || control->objectName().startsWith(QLatin1String("qt_"))
+            || (control->parentWidget() && qobject_cast<QComboBox *>(control->parentWidget())))
+            continue; // parts of a text box, a drop-down or the menu bar
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(a);
+        const QString name = a->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(control->objectName() + u' ' + QString::fromLatin1(control->metaObject()->className())));
+        QVERIFY2(!owner.contains(name), qPrintable(name + u' ' + control->objectName() + u' ' + owner.value(name)));
+        owner.insert(name, control->objectName());
+    }
+    QCOMPARE(owner.value(QStringLiteral("被询问人姓名")), QStringLiteral("nameEdit"));
+    QCOMPARE(owner.value(QStringLiteral("笔录内容24 答")), QStringLiteral("slot24AnswerBox"));
 }
 
 QTEST_MAIN(TestWindowLook)
