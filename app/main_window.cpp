@@ -7,6 +7,8 @@
 #include "phrase_catalogue.h"
 #include "set_ini.h"
 #include "status_clock.h"
+#include "video_preview_widgets.h"
+#include "capture/video/video_recorder.h"
 #include "visual_style.h"
 #include "window_texts.h"
 
@@ -55,6 +57,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->statusBar->setSizeGripEnabled(false); // the window has a fixed size
     status_clock_ = new StatusClock(status_pane_, values_, this);
 
+    setup_video();
     connect_handlers();
 }
 
@@ -360,8 +363,6 @@ void MainWindow::on_close_viewer()
 
 void MainWindow::on_ftp_upload() {}
 void MainWindow::on_ftp_download() {}
-void MainWindow::on_start_video() {}
-void MainWindow::on_stop_video() {}
 void MainWindow::on_open_province_site(int) {}
 void MainWindow::on_set_password() {}
 void MainWindow::on_remove_password() {}

@@ -11,6 +11,8 @@
 class QComboBox;
 class QLabel;
 class StatusClock;
+class VideoPreviewWidgets;
+namespace capture { class VideoRecorder; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
 
@@ -74,9 +76,10 @@ public:
     // Network
     void on_ftp_upload();
     void on_ftp_download();
-    // Video
+    // Video (video_actions.cpp)
     void on_start_video();
     void on_stop_video();
+    capture::VideoRecorder &video_recorder() { return *video_recorder_; }
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
     // Security
@@ -116,6 +119,7 @@ private:
     void clear_form();
     void run_close_action();
     void connect_handlers();
+    void setup_video();
     QWidget *field_widget(FieldRef field) const;
 
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -124,4 +128,7 @@ private:
     StatusClock *status_clock_ = nullptr;
     std::array<QComboBox *, 24> question_boxes_{};
     std::array<QComboBox *, 24> answer_boxes_{};
+    // The recorder after the preview it paints: it ends first.
+    std::unique_ptr<VideoPreviewWidgets> video_preview_;
+    std::unique_ptr<capture::VideoRecorder> video_recorder_;
 };
