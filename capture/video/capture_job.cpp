@@ -17,6 +17,7 @@ extern "C" {
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 
 namespace capture {
 
@@ -163,6 +164,7 @@ private:
     // time stamp and when it came.
     int64_t pace_first_pts_ = AV_NOPTS_VALUE;
     std::chrono::steady_clock::time_point pace_start_;
+    std::optional<std::chrono::steady_clock::time_point> last_picture_;
 };
 
 bool Capture::open_input()
@@ -285,8 +287,14 @@ void Capture::pace(const AVPacket *packet)
 
 void Capture::send_picture(const AVFrame *frame)
 {
+    // A dozen pictures a second show that the camera works; more would cost
+    // the program as much again as the encoding.
+    const auto now = std::chrono::steady_clock::now();
+    if (last_picture_ && now - *last_picture_ < std::chrono::milliseconds(75))
+        return;
     if (state_.picture_pending.exchange(true))
         return; // the window has not shown the last one yet
+    last_picture_ = now;
     const QSize size = settings_.preview_size;
     to_preview_.reset(sws_getCachedContext(to_preview_.release(), frame->width, frame->height,
                                            static_cast<AVPixelFormat>(frame->format), size.width(),
@@ -373,6 +381,7 @@ bool Capture::encode_and_write(AVFrame *frame)
         out_pts = last_out_pts_ + 1;
     last_out_pts_ = out_pts;
     to_encode->pts = out_pts;
+    send_picture(to_encode);
     to_encode->quality = enc->global_quality;
     to_encode->pict_type = AV_PICTURE_TYPE_NONE;
 
@@ -398,7 +407,7 @@ bool Capture::handle_packet(AVPacket *packet)
             return true;
         if (error < 0)
             return true;
-        send_picture(decoded_.get());
+        ++report_.frames_read;
         const bool written = encode_and_write(decoded_.get());
         av_frame_unref(decoded_.get());
         if (!written)

@@ -37,7 +37,8 @@ struct CaptureReport
 {
     QString path;
     CaptureOutcome outcome = CaptureOutcome::Cancelled;
-    qint64 frames_written = 0;
+    qint64 frames_read = 0;    // pictures the source delivered
+    qint64 frames_written = 0; // of them, in the file
     bool listed = false; // its line is in the evidence list
     QString reason;      // for the log
 };
