@@ -1,11 +1,11 @@
 // The two "视频录像" commands of the main window.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "ui_main_window.h"
 
+#include "app/video_preview_widgets.h"
 #include "capture/video/video_commands.h"
 #include "capture/video/video_recorder.h"
-#include "video_preview_widgets.h"
 
 void MainWindow::setup_video()
 {

@@ -1,4 +1,4 @@
-#include "video_preview_widgets.h"
+#include "app/video_preview_widgets.h"
 
 #include <QImage>
 #include <QLabel>

@@ -9,16 +9,16 @@
 //
 // Uses the display in DISPLAY, or the offscreen platform when there is none.
 
+#include "app/main_window.h"
 #include "capture/video/video_recorder.h"
-#include "init_resources.h"
-#include "main_window.h"
 #include "platform/paths.h"
+#include "resources/init_resources.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
+#include <QProcess>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>

@@ -2,7 +2,7 @@
 #include "capture/video/video_source.h"
 #include "platform/paths.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QtTest>
 

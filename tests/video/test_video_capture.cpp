@@ -8,7 +8,7 @@
 #include "platform/evidence_manifest.h"
 #include "platform/paths.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QImage>

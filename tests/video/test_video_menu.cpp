@@ -1,12 +1,12 @@
 // The two "视频录像" commands on the real main window, capturing from the
 // lavfi test source.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "capture/video/video_recorder.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QAction>
 #include <QApplication>
