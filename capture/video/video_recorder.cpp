@@ -11,9 +11,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-Q_LOGGING_CATEGORY(lcVideo, "scrivel.capture.video", QtWarningMsg)
-
 namespace capture {
+
+Q_LOGGING_CATEGORY(lcVideo, "scrivel.capture.video", QtWarningMsg)
 
 namespace {
 bool known_input_format(const QString &name)
