@@ -5,7 +5,7 @@
 //    in the same run;
 //  - the time from the menu command to the first frame on disk.
 //
-//   bench_video [seconds] [starts]
+//   bench_video [seconds] [starts] [rounds]
 //
 // Uses the display in DISPLAY, or the offscreen platform when there is none.
 
@@ -111,6 +111,7 @@ int main(int argc, char *argv[])
     init_resources();
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int starts = argc > 2 ? std::atoi(argv[2]) : 10;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
 
     QTemporaryDir home;
     paths::set_program_dir(home.path());
@@ -146,36 +147,44 @@ int main(int argc, char *argv[])
     std::printf("menu command to first frame on disk: median %.1f ms, max %.1f ms (%d starts)\n",
                 latencies[latencies.size() / 2], latencies.back(), starts);
 
-    // 2. A capture of `seconds` through the menu.
-    const int frames_before = first_frames;
-    const int ends_before = ends;
-    const double cpu_before = self_cpu();
-    start->trigger();
-    run_until(recorder, [&] { return first_frames > frames_before; }, 20000);
-    QElapsedTimer since_first;
-    since_first.start();
-    double elapsed = 0;
-    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, stop, [&] {
-        elapsed = since_first.nsecsElapsed() / 1e9;
-        stop->trigger();
-    });
-    run_until(recorder, [&] { return ends > ends_before; }, (seconds + 60) * 1000);
-    const double our_cpu = self_cpu() - cpu_before;
-    const capture::CaptureReport report = last_report;
-    const int in_file = count_frames(report.path);
-    // The source offers a frame every 1/rate s from the first one on.
-    const int offered = static_cast<int>(elapsed * rate) + 1;
-    std::printf("scrivel: %.2f s captured, %d frames offered in that time, %d read, %d written, %d in the file; "
-                "CPU %.2f s (%.1f %% of one core)\n",
-                elapsed, offered, static_cast<int>(report.frames_read), static_cast<int>(report.frames_written),
-                in_file, our_cpu,
-                100 * our_cpu / elapsed);
+    // 2. Captures of `seconds` through the menu, each followed by the same
+    // capture by the ffmpeg tool, so that both meet the same load on the
+    // machine.
+    double our_total = 0, our_seconds = 0, their_total = 0, their_seconds = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        const int frames_before = first_frames;
+        const int ends_before = ends;
+        const double cpu_before = self_cpu();
+        start->trigger();
+        run_until(recorder, [&] { return first_frames > frames_before; }, 20000);
+        QElapsedTimer since_first;
+        since_first.start();
+        double elapsed = 0;
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, stop, [&] {
+            elapsed = since_first.nsecsElapsed() / 1e9;
+            stop->trigger();
+        });
+        run_until(recorder, [&] { return ends > ends_before; }, (seconds + 60) * 1000);
+        const double our_cpu = self_cpu() - cpu_before;
+        const capture::CaptureReport report = last_report;
+        const int in_file = count_frames(report.path);
+        // The source offers a frame every 1/rate s from the first one on.
+        const int offered = static_cast<int>(elapsed * rate) + 1;
+        std::printf("round %d scrivel: %.2f s captured, %d frames offered in that time, %d read, %d written, "
+                    "%d in the file; CPU %.2f s (%.1f %% of one core)\n",
+                    round, elapsed, offered, static_cast<int>(report.frames_read),
+                    static_cast<int>(report.frames_written), in_file, our_cpu, 100 * our_cpu / elapsed);
 
-    int ffmpeg_frames = 0;
-    const double their_cpu = ffmpeg_cpu(home.filePath(QStringLiteral("ffmpeg.avi")), seconds, &ffmpeg_frames);
-    std::printf("ffmpeg tool: %d s, %d frames in the file; CPU %.2f s (%.1f %% of one core)\n", seconds,
-                ffmpeg_frames, their_cpu, 100 * their_cpu / seconds);
-    std::printf("CPU ratio scrivel / ffmpeg (per second captured): %.2f\n",
-                (our_cpu / elapsed) / (their_cpu / seconds));
+        int ffmpeg_frames = 0;
+        const double their_cpu = ffmpeg_cpu(home.filePath(QStringLiteral("ffmpeg.avi")), seconds, &ffmpeg_frames);
+        std::printf("round %d ffmpeg tool: %d s, %d frames in the file; CPU %.2f s (%.1f %% of one core)\n",
+                    round, seconds, ffmpeg_frames, their_cpu, 100 * their_cpu / seconds);
+        our_total += our_cpu;
+        our_seconds += elapsed;
+        their_total += their_cpu;
+        their_seconds += seconds;
+    }
+    std::printf("CPU ratio scrivel / ffmpeg (per second captured, %d rounds): %.2f\n", rounds,
+                (our_total / our_seconds) / (their_total / their_seconds));
     return 0;
 }
