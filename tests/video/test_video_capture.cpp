@@ -108,6 +108,7 @@ private slots:
     void stop_while_idle_does_nothing();
     void missing_device_is_reported_and_writes_nothing();
     void unwritable_bl_is_reported();
+    void source_ending_early_keeps_the_file();
     void unknown_input_format_is_refused_at_once();
     void evidence_list_failure_is_reported();
     void killed_capture_leaves_readable_frames();
@@ -271,6 +272,31 @@ void TestVideoCapture::unwritable_bl_is_reported()
     QCOMPARE(report.outcome, CaptureOutcome::CannotWrite);
     QCOMPARE(status.last().at(0).toString(), capture::video_messages::cannot_write(report.path));
     QVERIFY(preview.picture.isNull());
+}
+
+void TestVideoCapture::source_ending_early_keeps_the_file()
+{
+    // A source that stops after one second, as an unplugged camera does.
+    MemoryPreview preview;
+    capture::VideoRecorder recorder(&preview);
+    recorder.set_source({QStringLiteral("lavfi"), QStringLiteral("testsrc=size=320x240:rate=25:duration=1")});
+    QSignalSpy status(&recorder, &capture::VideoRecorder::status_changed);
+    QSignalSpy ended(&recorder, &capture::VideoRecorder::capture_ended);
+
+    capture::start_video(preview, recorder);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    const CaptureReport report = report_of(ended, 0);
+    QCOMPARE(report.outcome, CaptureOutcome::Interrupted);
+    QCOMPARE(status.last().at(0).toString(), capture::video_messages::interrupted(report.path));
+    QVERIFY(preview.shown);
+    QVERIFY(preview.picture.isNull());
+    QVERIFY(!recorder.capturing());
+    // What came before the failure is kept, finished and listed.
+    const Probe p = probe(report.path);
+    QCOMPARE(p.frames, 25);
+    QVERIFY(qAbs(p.duration - 1.0) < 0.05);
+    QVERIFY(report.listed);
+    QVERIFY(sha256sum_check().contains(": OK"));
 }
 
 void TestVideoCapture::unknown_input_format_is_refused_at_once()
