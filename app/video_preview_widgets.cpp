@@ -10,9 +10,6 @@ VideoPreviewWidgets::VideoPreviewWidgets(QWidget *control, QLabel *frame)
     picture_->setObjectName(QStringLiteral("videoPicture"));
     picture_->setGeometry(0, 0, control->width(), control->height());
     picture_->setAlignment(Qt::AlignCenter);
-    control_->setAccessibleName(QStringLiteral("视频窗口"));
-    picture_->setAccessibleName(QStringLiteral("视频画面"));
-    frame_->setAccessibleName(QStringLiteral("视频窗口边框"));
 }
 
 void VideoPreviewWidgets::show_preview()

@@ -39,7 +39,8 @@ void TestVideoMenu::start_shows_the_live_picture_and_stop_saves()
     QVERIFY(frame->isHidden());
     QCOMPARE(control->geometry(), QRect(847, 8, 165, 100));
     QCOMPARE(frame->geometry(), QRect(839, 0, 180, 115));
-    QCOMPARE(control->accessibleName(), QStringLiteral("视频窗口"));
+    QCOMPARE(control->accessibleName(), QStringLiteral("视频预览"));
+    QCOMPARE(picture->accessibleName(), QStringLiteral("视频画面"));
 
     QSignalSpy ended(&w.video_recorder(), &capture::VideoRecorder::capture_ended);
     start->trigger();
