@@ -455,6 +455,10 @@ CaptureReport Capture::run()
         report_.outcome = state_.stop ? CaptureOutcome::Cancelled : CaptureOutcome::NoDevice;
         return report_;
     }
+    if (state_.stop) { // stopped while the device was opening: no empty file
+        report_.outcome = CaptureOutcome::Cancelled;
+        return report_;
+    }
     if (!open_output()) {
         report_.outcome = CaptureOutcome::CannotWrite;
         return report_;
