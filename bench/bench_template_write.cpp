@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     std::sort(new_file.begin(), new_file.end());
     std::sort(existing_file.begin(), existing_file.end());
 
-    std::printf("template write, 73 keys, one rewrite per key, folder %s\n", qPrintable(home.path()));
+    std::printf("template write, 73 keys in one locked rewrite with fsync, folder %s\n", qPrintable(home.path()));
     std::printf("  new template:      median %8.2f ms  (min %.2f, max %.2f)\n", new_file[rounds / 2],
                 new_file.front(), new_file.back());
     std::printf("  existing template: median %8.2f ms  (min %.2f, max %.2f)\n",
