@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/startup_probe.h"
 #include "app/translations.h"
+#include "office/soffice.h"
 #include "platform/paths.h"
 #include "platform/safe_file.h"
 #include "resources/init_resources.h"
@@ -43,6 +44,7 @@ void remove_stale_temporaries()
 {
     safe_file::remove_stale_temporaries(paths::bl_dir());
     safe_file::remove_stale_temporaries(paths::cache_dir());
+    office::remove_stale_profiles();
 }
 
 } // namespace

@@ -80,6 +80,16 @@ QProcessEnvironment soffice_environment()
     return env;
 }
 
+void remove_stale_profiles()
+{
+    const FileLock lock(paths::cache_dir(), 0);
+    if (!lock.held())
+        return;
+    const QStringList left = QDir(paths::cache_dir()).entryList({QStringLiteral("lo-profile-??????")}, QDir::Dirs | QDir::Hidden);
+    for (const QString &name : left)
+        QDir(paths::cache_dir() + u'/' + name).removeRecursively();
+}
+
 // soffice starts soffice.bin as a child: it gets its own session so that a
 // timeout can end the whole group.
 bool run_soffice(const QString &soffice, const QStringList &args)

@@ -19,6 +19,10 @@ bool is_executable_file(const QString &path);
 // configuration that gives 宋体 a Song face where SimSun is missing.
 QProcessEnvironment soffice_environment();
 
+// Removes the private profiles that killed runs left in the cache folder,
+// unless a run is going on (it holds the lock that every run takes).
+void remove_stale_profiles();
+
 // Runs a headless soffice with the private profile and the given arguments,
 // bounded in time; true when it exited with status 0.
 bool run_soffice(const QString &soffice, const QStringList &args);
