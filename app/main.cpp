@@ -55,6 +55,8 @@ int main(int argc, char *argv[])
 
     MainWindow window; // hidden until the start-up sequence shows it
     install_startup_probe(&window);
-    window.run_startup_sequence();
+    // Closing the password window without the password ends the program.
+    if (!window.run_startup_sequence())
+        return 0;
     return app.exec();
 }

@@ -189,10 +189,10 @@ void MainWindow::set_text(FieldRef field, const QString &text)
 
 // --- Start-up ---
 
-void MainWindow::run_startup_sequence()
+bool MainWindow::run_startup_sequence()
 {
-    if (!isVisible())
-        check_lock_at_startup();
+    if (!isVisible() && !check_lock_at_startup())
+        return false;
 
     values_.status_text = window_texts::version;
     status_pane_->setText(values_.status_text);
@@ -212,25 +212,13 @@ void MainWindow::run_startup_sequence()
     fill_start_time();
     ui_->sexCombo->setCurrentIndex(0);
     pour_catalogue(settings::load_phrase_catalogue());
-}
-
-void MainWindow::check_lock_at_startup()
-{
-    // The start-up password takes this over: it shows the window at once, or
-    // after the right password.
-    show();
+    return true;
 }
 
 void MainWindow::create_desktop_shortcut()
 {
     // Rewrites the desktop entry of the program; filled in with the shell
     // integration.
-}
-
-void MainWindow::open_rules_window()
-{
-    // Shows the legal reference window modally; filled in with the reference
-    // windows.
 }
 
 void MainWindow::attach_tooltips()
@@ -363,17 +351,12 @@ void MainWindow::on_ftp_download() {}
 void MainWindow::on_start_video() {}
 void MainWindow::on_stop_video() {}
 void MainWindow::on_open_province_site(int) {}
-void MainWindow::on_set_password() {}
-void MainWindow::on_remove_password() {}
 void MainWindow::on_open_calculator() {}
 void MainWindow::on_open_text_editor() {}
 void MainWindow::on_download_sogou_pinyin() {}
 void MainWindow::on_download_jidian_wubi() {}
 void MainWindow::on_check_update() {}
-void MainWindow::on_show_guide() {}
-void MainWindow::on_show_help() {}
 void MainWindow::on_open_website() {}
-void MainWindow::on_show_contact() {}
 void MainWindow::on_record() {}
 void MainWindow::on_pause_recording() {}
 void MainWindow::on_resume_recording() {}

@@ -41,8 +41,9 @@ public:
     QLabel *status_pane() const { return status_pane_; }
 
     // At start and at every new transcript. The lock check runs only while the
-    // window is still hidden.
-    void run_startup_sequence();
+    // window is still hidden. False when the password window was closed
+    // without the password: the window stays hidden and the program ends.
+    bool run_startup_sequence();
 
     // Puts the place defaults into their fields and the phrases in front of
     // what each list holds, key 1 on top, without changing the shown texts.
@@ -79,7 +80,7 @@ public:
     void on_stop_video();
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
-    // Security
+    // Security (lock_actions.cpp)
     void on_set_password();
     void on_remove_password();
     // Tools
@@ -89,7 +90,7 @@ public:
     void on_download_jidian_wubi();
     // Update
     void on_check_update();
-    // Help
+    // Help (info_actions.cpp, but the web site)
     void on_show_guide();
     void on_show_help();
     void on_open_website();
@@ -107,9 +108,9 @@ protected:
 
 private:
     // Start-up steps that other parts of the program take over.
-    void check_lock_at_startup();
+    bool check_lock_at_startup(); // lock_actions.cpp
     void create_desktop_shortcut();
-    void open_rules_window();
+    void open_rules_window(); // info_actions.cpp
 
     void attach_tooltips();
     void fill_start_time();

@@ -40,4 +40,22 @@ void clear_lock(LockStore &store)
     dialogs::show_message(messages::unlocked, messages::notice_title);
 }
 
+bool check_lock_at_startup(QWidget *main_window)
+{
+    LockStore store;
+    return check_lock_at_startup(main_window, store);
+}
+
+void open_set_password()
+{
+    LockStore store;
+    open_set_password(store);
+}
+
+void clear_lock()
+{
+    LockStore store;
+    clear_lock(store);
+}
+
 } // namespace lock

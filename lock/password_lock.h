@@ -12,11 +12,16 @@ class LockStore;
 // shows main_window on the right password. False when LoginWindow was
 // closed without it: main_window stays hidden and the program must end.
 bool check_lock_at_startup(QWidget *main_window, LockStore &store);
+bool check_lock_at_startup(QWidget *main_window);
 
 // "安全设置" > "加密".
 void open_set_password(LockStore &store);
+void open_set_password();
 
 // "安全设置" > "解密": no password asked, whatever the state was.
 void clear_lock(LockStore &store);
+void clear_lock();
+
+// The overloads without a store use the user's own.
 
 } // namespace lock

@@ -32,4 +32,27 @@ inline void when_shown(std::function<void(QWidget *)> act, int bound_ms = 5000)
     timer->start();
 }
 
+// Closes every modal window as soon as it is up, for tests whose code opens
+// one on its way (the rules window at start-up), and keeps their titles.
+class AutoClose : public QObject
+{
+public:
+    AutoClose()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (window && window->isVisible()) {
+                titles << window->windowTitle();
+                window->close();
+            }
+        });
+        timer_.start();
+    }
+    QStringList titles;
+
+private:
+    QTimer timer_;
+};
+
 } // namespace modal
