@@ -1,6 +1,6 @@
 // The reference and information windows: the rules window at start-up and
 // the "帮助" menu's guide, help file and about box.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "ui_main_window.h"
 

@@ -1,6 +1,6 @@
 // The start-up password: the check before the window is shown and the
 // "安全设置" menu.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "lock/password_lock.h"
 

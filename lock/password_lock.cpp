@@ -5,7 +5,7 @@
 #include "lock/login_window.h"
 #include "lock/password_check.h"
 #include "lock/set_password_window.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 
 #include <QWidget>
 

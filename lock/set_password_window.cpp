@@ -5,7 +5,7 @@
 #include "lock/lock_messages.h"
 #include "lock/lock_store.h"
 #include "lock/password_check.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 
 namespace lock {
 

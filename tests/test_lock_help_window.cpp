@@ -1,17 +1,16 @@
 // The start-up password and the help entries as the main window runs them.
-#include "dialogs.h"
-#include "gbk.h"
-#include "init_resources.h"
-#include "main_window.h"
-#include "paths.h"
-#include "window_texts.h"
-
+#include "app/main_window.h"
+#include "app/window_texts.h"
 #include "info/help_viewer.h"
 #include "info/reference_texts.h"
 #include "lock/lock_store.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "platform_ui/dialogs.h"
+#include "resources/init_resources.h"
 
-#include "modal.h"
-#include "test_files.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_files.h"
 
 #include <QAction>
 #include <QApplication>

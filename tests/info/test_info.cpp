@@ -5,12 +5,12 @@
 #include "info/reference_texts.h"
 #include "info/rules_window.h"
 #include "info/text_viewer.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
 
-#include "modal.h"
-#include "test_files.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_files.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

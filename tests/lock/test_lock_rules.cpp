@@ -3,7 +3,7 @@
 #include "lock/password_check.h"
 #include "platform/gbk.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

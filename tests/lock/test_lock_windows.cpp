@@ -4,10 +4,10 @@
 #include "lock/login_window.h"
 #include "lock/password_lock.h"
 #include "lock/set_password_window.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 
-#include "modal.h"
-#include "test_files.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_files.h"
 
 #include <QLabel>
 #include <QLineEdit>
