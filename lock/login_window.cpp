@@ -4,6 +4,7 @@
 
 #include "lock/lock_messages.h"
 #include "lock/lock_store.h"
+#include "lock/password_entry.h"
 #include "lock/password_check.h"
 #include "platform_ui/dialogs.h"
 
@@ -16,6 +17,7 @@ LoginWindow::LoginWindow(LockStore &store, std::function<void()> on_accepted, QW
       on_accepted_(std::move(on_accepted))
 {
     ui_->setupUi(this);
+    show_stars(ui_->passwordEdit);
     setFixedSize(276, 72);
     setWindowModality(Qt::ApplicationModal);
     connect(ui_->confirmButton, &QPushButton::clicked, this, &LoginWindow::confirm_login);

@@ -4,6 +4,7 @@
 
 #include "lock/lock_messages.h"
 #include "lock/lock_store.h"
+#include "lock/password_entry.h"
 #include "lock/password_check.h"
 #include "platform_ui/dialogs.h"
 
@@ -16,6 +17,8 @@ SetPasswordWindow::SetPasswordWindow(LockStore &store, QWidget *parent)
       store_(store)
 {
     ui_->setupUi(this);
+    show_stars(ui_->firstEntry);
+    show_stars(ui_->secondEntry);
     setFixedSize(262, 92);
     setWindowModality(Qt::ApplicationModal);
     connect(ui_->setButton, &QPushButton::clicked, this, &SetPasswordWindow::set_password);

@@ -74,8 +74,12 @@ private slots:
         dialogs::clear_shown();
     }
 
+    void login_window_design_data() { set_password_window_design_data(); }
+
     void login_window_design()
     {
+        QFETCH(QString, app_sheet);
+        qApp->setStyleSheet(app_sheet);
         LockStore store;
         LoginWindow login(store, {});
         QCOMPARE(login.size(), QSize(276, 72));
@@ -91,14 +95,25 @@ private slots:
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
         QCOMPARE(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
         QCOMPARE(edit->maxLength(), 32767); // Qt's default: no limit of ours
-        QVERIFY(edit->styleSheet().contains(QStringLiteral("lineedit-password-character: 42")));
+        type(edit, QStringLiteral("ab"));
+        QCOMPARE(edit->displayText(), QStringLiteral("**"));
         QCOMPARE(edit->accessibleName(), QStringLiteral("请输入登陆密码："));
         QCOMPARE(button(&login, "confirmButton")->geometry(), QRect(175, 30, 88, 32));
         QCOMPARE(button(&login, "confirmButton")->text(), QStringLiteral("确认密码"));
+        qApp->setStyleSheet(QString());
+    }
+
+    void set_password_window_design_data()
+    {
+        QTest::addColumn<QString>("app_sheet");
+        QTest::newRow("plain look") << QString();
+        QTest::newRow("under a colour scheme") << QStringLiteral("QMenuBar { background-color: red; }");
     }
 
     void set_password_window_design()
     {
+        QFETCH(QString, app_sheet);
+        qApp->setStyleSheet(app_sheet);
         LockStore store;
         SetPasswordWindow window(store);
         QCOMPARE(window.size(), QSize(262, 92));
@@ -118,9 +133,12 @@ private slots:
             QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::white));
             QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::black));
             QVERIFY(!edit->accessibleName().isEmpty());
+            type(edit, QStringLiteral("ab"));
+            QCOMPARE(edit->displayText(), QStringLiteral("**"));
         }
         QCOMPARE(button(&window, "setButton")->geometry(), QRect(154, 16, 88, 38));
         QCOMPARE(button(&window, "setButton")->text(), QStringLiteral("加 密"));
+        qApp->setStyleSheet(QString());
     }
 
     void unlocked_start_shows_the_window_at_once_data()
