@@ -2,13 +2,10 @@
 
 #include <QString>
 
-// Texts of the reference and information windows as the user sees them.
+// Texts of the reference and information windows as the user sees them;
+// the rest of the rules window is in its form design.
 // The contact values are set when the program is built (info/CMakeLists.txt).
 namespace info::texts {
-
-inline const QString rules_title = QString(33, u' ') + QStringLiteral("《公 安 法 制》");
-inline const QString acknowledge = QStringLiteral("知 道");
-inline const QString acknowledge_hint = QStringLiteral("以上规则我以熟读.");
 
 inline const QString about_title = QStringLiteral("作者信息：");
 

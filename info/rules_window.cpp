@@ -2,7 +2,6 @@
 
 #include "ui_rules_window.h"
 
-#include "info/info_texts.h"
 #include "info/reference_texts.h"
 
 namespace info {
@@ -14,7 +13,6 @@ RulesWindow::RulesWindow(QWidget *parent)
 {
     ui_->setupUi(this);
     setFixedSize(667, 620);
-    setWindowTitle(texts::rules_title); // Designer drops the leading blanks
     setWindowModality(Qt::ApplicationModal);
     QString text = rules_text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -2,19 +2,13 @@
 
 #include <QString>
 
-// Texts of the start-up lock as the user sees them, blanks included.
+// Messages of the start-up lock as the user sees them, blanks included. The
+// windows' captions are in their form designs (resources/forms).
 namespace lock::messages {
 
-inline const QString login_title = QStringLiteral("输 入 密 码：");
-inline const QString login_prompt = QStringLiteral("请输入登陆密码：");
-inline const QString login_confirm = QStringLiteral("确认密码");
 inline const QString wrong_password = QStringLiteral("密码输入错误！ 重新输入...");
 inline const QString wrong_password_title = QStringLiteral("请 注 意：");
 
-inline const QString set_password_title = QStringLiteral("请输入2次正确密码：");
-inline const QString set_password_button = QStringLiteral("加 密");
-inline const QString first_entry_name = QStringLiteral("第1次输入密码");
-inline const QString second_entry_name = QStringLiteral("第2次输入密码");
 inline const QString already_locked = QStringLiteral(" 软件以经加过密码了！");
 inline const QString not_accepted = QStringLiteral(" 没有输入密码 或 2遍密码输入不相符！");
 inline const QString not_accepted_title = QStringLiteral("请 检 查：");

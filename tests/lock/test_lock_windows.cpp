@@ -84,7 +84,7 @@ private slots:
         LoginWindow login(store, {});
         QCOMPARE(login.size(), QSize(276, 72));
         QCOMPARE(login.minimumSize(), login.maximumSize());
-        QCOMPARE(login.windowTitle(), messages::login_title);
+        QCOMPARE(login.windowTitle(), QStringLiteral("输 入 密 码："));
         QVERIFY(login.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(login.windowModality(), Qt::ApplicationModal);
         auto *prompt = login.findChild<QLabel *>(QStringLiteral("promptLabel"));
