@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -34,9 +35,14 @@ bool write_all_at(int fd, const char *bytes, qsizetype size, off_t at)
     return true;
 }
 
-// Rewrites the two length fields from the file's real size (whole frames).
-bool repair_header(int fd, qint64 file_size, int block_align)
+// Rewrites the two length fields from the file's real size (whole frames of
+// the block alignment its header names).
+bool repair_header(int fd, qint64 file_size)
 {
+    char align[2] = {};
+    int block_align = 2;
+    if (::pread(fd, align, 2, 32) == 2)
+        block_align = std::max<int>(1, qFromLittleEndian<std::uint16_t>(align));
     qint64 data = std::max<qint64>(0, file_size - 44);
     data -= data % block_align;
     const QByteArray header = wav_header(WavFormat{}, static_cast<std::uint32_t>(data));
@@ -149,7 +155,7 @@ RecoveryResult recover_unsaved_recordings()
             ::close(fd);
             continue;
         }
-        repair_header(fd, size, WavFormat{}.block_align());
+        repair_header(fd, size);
         const QString stamp = name.section(u'-', 1, 2);
         const QDateTime start = QDateTime::fromString(stamp, name_time_format);
         const QString when = start.isValid() ? start.toString(QStringLiteral("yyyy.M.d-H.mm.ss")) : stamp;
