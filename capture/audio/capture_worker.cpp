@@ -7,6 +7,9 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMediaDevices>
 
 namespace capture {
@@ -20,6 +23,8 @@ QAudioFormat qt_format(const WavFormat &f)
     q.setSampleFormat(f.bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
     return q;
 }
+
+constexpr qint64 first_samples_wait_ms = 3000;
 
 } // namespace
 
@@ -43,8 +48,6 @@ bool CaptureWorker::start(const WavFormat &format, QString &reason)
     }
     close();
     auto *source = new QAudioSource(device, wanted, this);
-    // Half a second of room, so a busy moment of this thread loses nothing.
-    source->setBufferSize(format.bytes_per_second() / 2);
     QIODevice *io = source->start();
     if (!io || source->error() != QAudio::NoError) {
         qCInfo(lcAudio) << "input device did not start:" << device.description() << source->error();
@@ -63,6 +66,20 @@ bool CaptureWorker::start(const WavFormat &format, QString &reason)
     recovery_.open(format, clock_source::now());
     connect(io_, &QIODevice::readyRead, this, &CaptureWorker::take_available);
     qCDebug(lcAudio) << "recording from" << device.description();
+
+    // A sound server can take most of a second to deliver the first samples
+    // of a new stream. Wait for them (a bounded while), so that the clock the
+    // user sees starts when the recording really does.
+    QEventLoop first_samples;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    connect(&poll, &QTimer::timeout, &first_samples, [&] {
+        if (recording_.byte_count() > 0 || waited.elapsed() > first_samples_wait_ms)
+            first_samples.quit();
+    });
+    poll.start(5);
+    first_samples.exec();
     return true;
 }
 
@@ -92,7 +109,7 @@ void CaptureWorker::take_available()
 
 void CaptureWorker::pause()
 {
-    if (!source_)
+    if (!source_ || stopping_)
         return;
     take_available();
     source_->suspend();
@@ -101,17 +118,18 @@ void CaptureWorker::pause()
 
 void CaptureWorker::resume()
 {
-    if (source_)
+    if (source_ && !stopping_)
         source_->resume();
 }
 
 void CaptureWorker::stop()
 {
-    if (!source_)
+    if (!source_ || stopping_)
         return;
     stopping_ = true;
     take_available();
-    source_->stop();
+    source_->stop(); // also ends the stream io_ read from
+    io_ = nullptr;
     recovery_.sync();
 }
 
@@ -119,8 +137,7 @@ void CaptureWorker::close()
 {
     if (!source_)
         return;
-    if (!stopping_)
-        stop();
+    stop();
     delete source_;
     source_ = nullptr;
     io_ = nullptr;
