@@ -12,6 +12,8 @@
 class QComboBox;
 class QLabel;
 class StatusClock;
+class RecordingPanelView;
+namespace capture { class RecordingHandlers; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
 
@@ -92,7 +94,7 @@ public:
     void on_show_help();
     void on_open_website();
     void on_show_contact();
-    // Recording panel
+    // Recording panel (recording_actions.cpp)
     void on_record();
     void on_pause_recording();
     void on_resume_recording();
@@ -120,6 +122,12 @@ private:
     WindowValues values_;
     QLabel *status_pane_ = nullptr;
     StatusClock *status_clock_ = nullptr;
+    std::unique_ptr<RecordingPanelView> recording_panel_;
+    std::unique_ptr<capture::RecordingHandlers> recording_; // goes before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
 };
+
+// At program start, once the window is up: a recording the last run left
+// unsaved (a crash, a power cut) is moved into BL and the user is told where.
+void recover_unsaved_recordings_at_start();

@@ -3,7 +3,7 @@
 #include "capture/audio/audio_log.h"
 #include "capture/audio/audio_messages.h"
 #include "capture/audio/recording_panel.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 #include "platform/evidence_manifest.h"
 #include "platform/paths.h"
 

@@ -1,7 +1,7 @@
 // A recording whose program is killed -9 after 60 s is found at the next
 // start, in BL, with at least 58 s of audio.
-#include "audio_test_support.h"
-#include "test_files.h"
+#include "tests/audio/audio_test_support.h"
+#include "tests/support/test_files.h"
 
 #include "capture/audio/recovery_file.h"
 
@@ -32,7 +32,8 @@ private slots:
         recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         recorder.start(qEnvironmentVariable("RECORD_HELPER"), {});
         QVERIFY(recorder.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.readAllStandardOutput().contains("recording"), 10000);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += recorder.readAllStandardOutput()).contains("recording"), 10000);
         QTest::qWait(60000); // a minute of inquiry
         ::kill(static_cast<pid_t>(recorder.processId()), SIGKILL);
         QVERIFY(recorder.waitForFinished());

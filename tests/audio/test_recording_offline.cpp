@@ -1,12 +1,12 @@
 // The recording clock, the playback path check, a recording that cannot
 // start, and the recovery of a recording left by a program that died.
-#include "audio_test_support.h"
-#include "test_files.h"
+#include "tests/audio/audio_test_support.h"
+#include "tests/support/test_files.h"
 
 #include "capture/audio/audio_messages.h"
 #include "capture/audio/recording_handlers.h"
 #include "capture/audio/recovery_file.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 #include "platform/evidence_manifest.h"
 
 #include <QDir>

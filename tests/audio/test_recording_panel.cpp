@@ -1,11 +1,11 @@
 // The recording panel against the test sound server: a 440 Hz tone is played
 // into the null sink, whose monitor is the default input.
-#include "audio_test_support.h"
-#include "test_files.h"
+#include "tests/audio/audio_test_support.h"
+#include "tests/support/test_files.h"
 
 #include "capture/audio/recording_handlers.h"
 #include "capture/audio/recovery_file.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 #include "platform/evidence_manifest.h"
 
 #include <QDir>

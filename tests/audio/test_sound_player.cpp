@@ -1,10 +1,10 @@
 // Playback: what the player sends to the default output arrives at the null
 // sink, recorded from its monitor with parec.
-#include "audio_test_support.h"
-#include "test_files.h"
+#include "tests/audio/audio_test_support.h"
+#include "tests/support/test_files.h"
 
 #include "capture/audio/recording_handlers.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

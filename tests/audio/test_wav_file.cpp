@@ -1,6 +1,6 @@
 // WAV layout, the WAV reader of the player, and the atomic save.
-#include "audio_test_support.h"
-#include "test_files.h"
+#include "tests/audio/audio_test_support.h"
+#include "tests/support/test_files.h"
 
 #include "capture/audio/recording.h"
 #include "capture/audio/wav_file.h"
