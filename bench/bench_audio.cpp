@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -88,30 +90,50 @@ int main(int argc, char *argv[])
         std::printf("memory growth: %.1f KB per recorded second (data alone 15.6 KB)\n", double(rss) / 1024.0 / elapsed);
     }
 
-    // 3: saving an hour.
+    // 3: saving an hour, against copying a file as big on the same disk:
+    // both flushed to disk, and the copy also as cp does it (copy_file, no
+    // flush). Median of three rounds each.
     QTemporaryDir dir(QStringLiteral("bench_audio-XXXXXX")); // on the disk of the working folder
     capture::Recording hour;
     const QByteArray second(16000, '\x11');
     for (int i = 0; i < 3600; ++i)
         hour.append(second.constData(), second.size());
     const QString saved = dir.filePath(QStringLiteral("hour.wav"));
-    QElapsedTimer t;
-    t.start();
-    const capture::SaveResult r = capture::write_wav(saved, capture::WavFormat{}, hour);
-    const double save_ms = t.nsecsElapsed() / 1e6;
-    if (!r.ok) {
-        std::fprintf(stderr, "bench_audio: save failed: %s\n", qPrintable(r.reason));
-        return 1;
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> save_ms, copy_sync_ms, copy_ms;
+    for (int round = 0; round < 3; ++round) {
+        QFile::remove(saved); // a new file, as the copies make
+        ::sync();
+        QElapsedTimer t;
+        t.start();
+        const capture::SaveResult r = capture::write_wav(saved, capture::WavFormat{}, hour);
+        save_ms.push_back(t.nsecsElapsed() / 1e6);
+        if (!r.ok) {
+            std::fprintf(stderr, "bench_audio: save failed: %s\n", qPrintable(r.reason));
+            return 1;
+        }
+        const QString synced = dir.filePath(QStringLiteral("copy-synced.wav"));
+        QFile::remove(synced);
+        ::sync();
+        t.restart();
+        copy_and_sync(saved, synced);
+        copy_sync_ms.push_back(t.nsecsElapsed() / 1e6);
+        const std::string plain = dir.filePath(QStringLiteral("copy.wav")).toStdString();
+        std::filesystem::remove(plain);
+        ::sync();
+        t.restart();
+        std::filesystem::copy_file(saved.toStdString(), plain);
+        copy_ms.push_back(t.nsecsElapsed() / 1e6);
+        ::sync();
     }
-    t.restart();
-    copy_and_sync(saved, dir.filePath(QStringLiteral("copy-synced.wav")));
-    const double copy_sync_ms = t.nsecsElapsed() / 1e6;
-    t.restart();
-    std::filesystem::copy_file(saved.toStdString(), dir.filePath(QStringLiteral("copy.wav")).toStdString());
-    const double copy_ms = t.nsecsElapsed() / 1e6;
-    std::printf("save 60 min (%lld bytes, temporary file, fsync, rename): %.0f ms\n",
-                static_cast<long long>(QFile(saved).size()), save_ms);
-    std::printf("copy same size with fsync: %.0f ms -> ratio %.2f\n", copy_sync_ms, save_ms / copy_sync_ms);
-    std::printf("copy same size (copy_file, no fsync): %.0f ms -> ratio %.2f\n", copy_ms, save_ms / copy_ms);
+    std::printf("save 60 min (%lld bytes: temporary file, fdatasync, rename): %.0f ms\n",
+                static_cast<long long>(QFile(saved).size()), median(save_ms));
+    std::printf("copy same size, flushed to disk: %.0f ms -> ratio %.2f\n", median(copy_sync_ms),
+                median(save_ms) / median(copy_sync_ms));
+    std::printf("copy same size as cp does (copy_file, not flushed): %.0f ms -> ratio %.2f\n", median(copy_ms),
+                median(save_ms) / median(copy_ms));
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
 namespace capture {
 namespace {
 
@@ -105,6 +107,12 @@ SaveResult write_wav(const QString &path, const WavFormat &format, const Recordi
         ok = file.write(chunk) == chunk.size();
     }
     if (!ok) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return {false, reason};
+    }
+    // On disk before the name points at it: "saved" must survive a power cut.
+    if (!file.flush() || ::fdatasync(file.handle()) != 0) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return {false, reason};
