@@ -61,6 +61,17 @@ private slots:
         QCOMPARE(clock.text(), text);
     }
 
+    void slider_stops_at_its_maximum()
+    {
+        MemoryPanel panel;
+        RecordingHandlers handlers(panel);
+        panel.slider = 887;
+        handlers.tick();
+        handlers.tick();
+        QCOMPARE(panel.slider, 888);
+        QCOMPARE(panel.elapsed, QStringLiteral("0:0:2"));
+    }
+
     void playback_path_check_data()
     {
         QTest::addColumn<QString>("path");

@@ -247,6 +247,20 @@ private slots:
         QVERIFY(s.seconds >= 1.0);
     }
 
+    void evidence_list_that_cannot_be_written_is_reported()
+    {
+        // A folder where the list should be: it cannot be replaced.
+        QFile::remove(evidence::manifest_path());
+        QVERIFY(QDir().mkpath(evidence::manifest_path()));
+        handlers_->record();
+        record_for(0.5);
+        const QString path = save_as(QStringLiteral("unlisted.wav"));
+        QVERIFY(QDir().rmdir(evidence::manifest_path()));
+        QVERIFY(examine(path).seconds >= 0.5);
+        QVERIFY2(panel_->status.startsWith(QStringLiteral("笔录.录音保存成功...但未能写入证据清单：")),
+                 qPrintable(panel_->status));
+    }
+
     void failed_save_names_the_path_and_keeps_the_old_file()
     {
         const QString good = paths::in_bl(QStringLiteral("good.wav"));
