@@ -9,13 +9,6 @@ using capture::RecordingButton;
 RecordingPanelView::RecordingPanelView(Ui::MainWindow &form, WindowValues &values)
     : form_(form), values_(values)
 {
-    // Screen readers and desktop automation find the controls by these.
-    form_.recordingPanel->setAccessibleName(QStringLiteral("录音笔录"));
-    form_.recordingSlider->setAccessibleName(QStringLiteral("录音进度"));
-    form_.elapsedLabel->setAccessibleName(QStringLiteral("录音时间"));
-    for (QAbstractButton *b : {form_.recordButton, form_.pauseRecordingButton, form_.resumeRecordingButton,
-                               form_.stopAndSaveButton, form_.playButton, form_.stopPlaybackButton})
-        b->setAccessibleName(b->text());
 }
 
 QAbstractButton *RecordingPanelView::button(RecordingButton button) const
