@@ -6,9 +6,11 @@
 #include "app/combo_lists.h"
 #include "app/recording_panel_view.h"
 #include "app/status_clock.h"
+#include "app/video_preview_widgets.h"
 #include "app/visual_style.h"
 #include "app/window_texts.h"
 #include "capture/audio/recording_handlers.h"
+#include "capture/video/video_recorder.h"
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
@@ -63,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     recording_panel_ = std::make_unique<RecordingPanelView>(*ui_, values_);
     recording_ = std::make_unique<capture::RecordingHandlers>(*recording_panel_);
 
+    setup_video();
     name_controls(this);
     connect_handlers();
 }
@@ -359,8 +362,6 @@ void MainWindow::on_close_viewer()
 
 void MainWindow::on_ftp_upload() {}
 void MainWindow::on_ftp_download() {}
-void MainWindow::on_start_video() {}
-void MainWindow::on_stop_video() {}
 void MainWindow::on_open_province_site(int) {}
 void MainWindow::on_set_password() {}
 void MainWindow::on_remove_password() {}

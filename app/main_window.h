@@ -13,7 +13,8 @@ class QComboBox;
 class QLabel;
 class StatusClock;
 class RecordingPanelView;
-namespace capture { class RecordingHandlers; }
+class VideoPreviewWidgets;
+namespace capture { class RecordingHandlers; class VideoRecorder; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
 
@@ -74,9 +75,10 @@ public:
     // Network
     void on_ftp_upload();
     void on_ftp_download();
-    // Video
+    // Video (video_actions.cpp)
     void on_start_video();
     void on_stop_video();
+    capture::VideoRecorder &video_recorder() { return *video_recorder_; }
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
     // Security
@@ -116,6 +118,7 @@ private:
     void clear_form();
     void run_close_action();
     void connect_handlers();
+    void setup_video();
     QWidget *field_widget(transcript::FieldRef field) const;
 
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -126,6 +129,9 @@ private:
     std::unique_ptr<capture::RecordingHandlers> recording_; // goes before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
+    // The recorder after the preview it paints: it ends first.
+    std::unique_ptr<VideoPreviewWidgets> video_preview_;
+    std::unique_ptr<capture::VideoRecorder> video_recorder_;
 };
 
 // At program start, once the window is up: a recording the last run left
