@@ -57,5 +57,6 @@ int main(int argc, char *argv[])
     // Closing the password window without the password ends the program.
     if (!window.run_startup_sequence())
         return 0;
+    recover_unsaved_recordings_at_start();
     return app.exec();
 }
