@@ -1,0 +1,43 @@
+#include "net/update_check.h"
+
+#include "net/http_client.h"
+#include "net/net_log.h"
+#include "net/net_messages.h"
+#include "net/site_address.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+#include <QSaveFile>
+
+namespace net {
+
+QString update_file_copy()
+{
+    return paths::cache_dir() + QStringLiteral("/soft.ini");
+}
+
+bool new_version_available(const QString &gengxin)
+{
+    return gengxin == u"1";
+}
+
+void check_update(HttpClient &client)
+{
+    const QByteArray text = client.get_page_text(site_file_url(QStringLiteral("soft.ini")));
+
+    // When the copy cannot be written, whatever it held before is read.
+    const QString copy = update_file_copy();
+    QSaveFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        qCWarning(log) << "update description not kept:" << copy << file.errorString();
+
+    const QString gengxin =
+        profile::read_string(copy, QStringLiteral("set"), QStringLiteral("gengxin"));
+    if (new_version_available(gengxin))
+        dialogs::show_message(messages::update_available(site_url()), messages::update_title);
+    else
+        dialogs::show_message(messages::update_none, messages::update_title);
+}
+
+} // namespace net
