@@ -76,6 +76,9 @@ void FtpClient::prepare(const QByteArray &remote) const
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.stall_seconds));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, session_->error);
+    // The FTP dialogue on standard error, for whoever sets up a server.
+    if (qEnvironmentVariableIsSet("SCRIVEL_FTP_TRACE"))
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     session_->error[0] = '\0';
 }
 
@@ -84,8 +87,13 @@ Outcome FtpClient::perform(const char *what) const
     const CURLcode code = curl_easy_perform(session_->curl);
     if (code == CURLE_OK)
         return Outcome::success();
-    const char *why = session_->error[0] ? session_->error : curl_easy_strerror(code);
-    return Outcome::failure(QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(why));
+    // The error buffer may hold a detail of an earlier step; the code's own
+    // text comes first.
+    QString why = QString::fromLatin1(what) + QStringLiteral(": ")
+        + QString::fromUtf8(curl_easy_strerror(code));
+    if (session_->error[0])
+        why += QStringLiteral(" (") + QString::fromUtf8(session_->error) + u')';
+    return Outcome::failure(why);
 }
 
 Outcome FtpClient::connect(const QString &host, const QString &user, const QString &password,

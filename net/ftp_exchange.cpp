@@ -83,7 +83,8 @@ void FtpExchange::upload(FtpPanel &panel)
         sent = client_.upload(path, name + QStringLiteral(".ini"), false);
     });
     report(login);
-    report(sent);
+    if (login)
+        report(sent);
     if (!login)
         panel.set_status_text(messages::ftp_login_failed);
     else
@@ -108,7 +109,8 @@ void FtpExchange::download(FtpPanel &panel)
         fetched = client_.download(file_name, local, false);
     });
     report(login);
-    report(fetched);
+    if (login)
+        report(fetched);
     if (!login)
         panel.set_status_text(messages::ftp_login_failed);
     else
