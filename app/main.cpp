@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "init_resources.h"
 #include "main_window.h"
+#include "net/http_client.h"
 #include "paths.h"
 #include "render.h"
 #include "startup_probe.h"
@@ -50,10 +51,11 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();
 
-    // The program's one HttpClient is created here, before the window, and
-    // lives until main() returns.
+    // The program's one HttpClient: made before the window, gone at exit.
+    net::HttpClient http_client;
 
     MainWindow window; // hidden until the start-up sequence shows it
+    window.set_http_client(&http_client);
     install_startup_probe(&window);
     window.run_startup_sequence();
     return app.exec();

@@ -3,6 +3,7 @@
 #include "ui_main_window.h"
 
 #include "clock.h"
+#include "net/ftp_exchange.h"
 #include "combo_lists.h"
 #include "phrase_catalogue.h"
 #include "set_ini.h"
@@ -18,7 +19,8 @@
 #include <QUrl>
 
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), ftp_(std::make_unique<net::FtpExchange>())
 {
     ui_->setupUi(this);
     setFixedSize(1025, 642);
@@ -358,8 +360,6 @@ void MainWindow::on_close_viewer()
 
 // --- Still to be filled in ---
 
-void MainWindow::on_ftp_upload() {}
-void MainWindow::on_ftp_download() {}
 void MainWindow::on_start_video() {}
 void MainWindow::on_stop_video() {}
 void MainWindow::on_open_province_site(int) {}
@@ -369,7 +369,6 @@ void MainWindow::on_open_calculator() {}
 void MainWindow::on_open_text_editor() {}
 void MainWindow::on_download_sogou_pinyin() {}
 void MainWindow::on_download_jidian_wubi() {}
-void MainWindow::on_check_update() {}
 void MainWindow::on_show_guide() {}
 void MainWindow::on_show_help() {}
 void MainWindow::on_open_website() {}

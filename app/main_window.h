@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ftp_panel.h"
 #include "transcript_form.h"
 #include "window_values.h"
 
@@ -13,11 +14,12 @@ class QLabel;
 class StatusClock;
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
+namespace net { class FtpExchange; class HttpClient; }
 
 // The one window of the program: the transcript form, its tool panels, menus,
 // side buttons and status line. The form is the transcript; the other parts of
 // the program read and write it through TranscriptForm and the widgets here.
-class MainWindow : public QMainWindow, public TranscriptForm
+class MainWindow : public QMainWindow, public TranscriptForm, public net::FtpPanel
 {
     Q_OBJECT
 public:
@@ -39,6 +41,9 @@ public:
     QComboBox *question_box(int slot) const;
     QComboBox *answer_box(int slot) const;
     QLabel *status_pane() const { return status_pane_; }
+
+    // The program's one HTTP client, made before the window (main.cpp).
+    void set_http_client(net::HttpClient *client) { http_client_ = client; }
 
     // At start and at every new transcript. The lock check runs only while the
     // window is still hidden.
@@ -70,10 +75,12 @@ public:
     void on_slot2_question_chosen();
     void on_slot3_question_chosen();
 
-    // --- Handlers whose work is done elsewhere; still to be filled in ---
-    // Network
+    // --- Network (net_actions.cpp) ---
     void on_ftp_upload();
     void on_ftp_download();
+    void on_check_update();
+
+    // --- Handlers whose work is done elsewhere; still to be filled in ---
     // Video
     void on_start_video();
     void on_stop_video();
@@ -87,8 +94,6 @@ public:
     void on_open_text_editor();
     void on_download_sogou_pinyin();
     void on_download_jidian_wubi();
-    // Update
-    void on_check_update();
     // Help
     void on_show_guide();
     void on_show_help();
@@ -106,6 +111,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // net::FtpPanel over the boxes of the FTP panel (net_actions.cpp).
+    QString ftp_address() const override;
+    QString ftp_account() const override;
+    QString ftp_password() const override;
+    QString ftp_file_name() const override;
+    void set_ftp_work(const QString &path) override;
+    void set_status_text(const QString &text) override;
+
     // Start-up steps that other parts of the program take over.
     void check_lock_at_startup();
     void create_desktop_shortcut();
@@ -124,4 +137,6 @@ private:
     StatusClock *status_clock_ = nullptr;
     std::array<QComboBox *, 24> question_boxes_{};
     std::array<QComboBox *, 24> answer_boxes_{};
+    std::unique_ptr<net::FtpExchange> ftp_; // one FTP connection for the run
+    net::HttpClient *http_client_ = nullptr;
 };

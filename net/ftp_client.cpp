@@ -157,6 +157,7 @@ Outcome FtpClient::upload(const QString &local_path, const QString &remote_name,
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, on_read);
     curl_easy_setopt(curl, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
     return perform("upload");
 }
 
@@ -180,6 +181,7 @@ Outcome FtpClient::download(const QString &remote_name, const QString &local_pat
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
     Outcome result = perform("download");
     if (!result) {
         file.cancelWriting();

@@ -8,7 +8,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 namespace net {
 
@@ -26,11 +26,13 @@ void check_update(HttpClient &client)
 {
     const QByteArray text = client.get_page_text(site_file_url(QStringLiteral("soft.ini")));
 
-    // When the copy cannot be written, whatever it held before is read.
+    // When the copy cannot be written, whatever it held before is read. A
+    // cache copy needs no flush to disk.
     const QString copy = update_file_copy();
-    QSaveFile file(copy);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         qCWarning(log) << "update description not kept:" << copy << file.errorString();
+    file.close();
 
     const QString gengxin =
         profile::read_string(copy, QStringLiteral("set"), QStringLiteral("gengxin"));
