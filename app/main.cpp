@@ -1,10 +1,10 @@
-#include "command_line.h"
-#include "init_resources.h"
-#include "main_window.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/startup_probe.h"
 #include "net/http_client.h"
-#include "paths.h"
-#include "render.h"
-#include "startup_probe.h"
+#include "platform/paths.h"
+#include "resources/init_resources.h"
+#include "transcript/render.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -30,8 +30,8 @@ int render(const CommandLine &command_line, int argc, char *argv[])
         std::fprintf(stderr, "scrivel: %s\n", qPrintable(command_line.error));
         return 1;
     }
-    const RenderResult result =
-        render_template(command_line.render_template, command_line.render_output);
+    const transcript::RenderResult result =
+        transcript::render_template(command_line.render_template, command_line.render_output);
     if (result.exit_status != 0)
         std::fprintf(stderr, "scrivel: %s\n", qPrintable(result.error));
     return result.exit_status;

@@ -1,6 +1,6 @@
 // The network commands of the main window: FTP upload and download of
 // templates, and the update check.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "ui_main_window.h"
 

@@ -6,7 +6,7 @@
 #include "net/http_client.h"
 #include "net/transfer_wait.h"
 #include "net/update_check.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

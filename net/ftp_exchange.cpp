@@ -3,7 +3,7 @@
 #include "net/net_log.h"
 #include "net/net_messages.h"
 #include "net/transfer_wait.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 #include "platform/paths.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "net/net_log.h"
 #include "net/net_messages.h"
 #include "net/site_address.h"
-#include "platform/dialogs.h"
+#include "platform_ui/dialogs.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 

@@ -1,8 +1,8 @@
 #include "net/ftp_exchange.h"
-#include "net_servers.h"
-#include "platform/dialogs.h"
+#include "tests/net/net_servers.h"
+#include "platform_ui/dialogs.h"
 #include "platform/gbk.h"
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 

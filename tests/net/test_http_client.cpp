@@ -1,7 +1,7 @@
 #include "net/http_client.h"
-#include "net_servers.h"
+#include "tests/net/net_servers.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>

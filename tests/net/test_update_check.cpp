@@ -1,8 +1,8 @@
 #include "net/http_client.h"
 #include "net/update_check.h"
-#include "net_servers.h"
-#include "platform/dialogs.h"
-#include "test_files.h"
+#include "tests/net/net_servers.h"
+#include "platform_ui/dialogs.h"
+#include "tests/support/test_files.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
