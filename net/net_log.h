@@ -4,7 +4,8 @@
 
 namespace net {
 
-// "scrivel.net", off by default (QT_LOGGING_RULES="scrivel.net.debug=true").
+// "scrivel.net": failures with their reasons, at debug level, so off by
+// default (QT_LOGGING_RULES="scrivel.net.debug=true" shows them).
 Q_DECLARE_LOGGING_CATEGORY(log)
 
 } // namespace net
