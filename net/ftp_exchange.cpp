@@ -23,7 +23,7 @@ void report(const Outcome &outcome)
 {
     if (outcome)
         return;
-    qCDebug(log) << outcome.reason;
+    qCDebug(lcNet) << outcome.reason;
     std::fprintf(stderr, "scrivel: FTP %s\n", outcome.reason.toLocal8Bit().constData());
 }
 

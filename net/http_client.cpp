@@ -67,7 +67,7 @@ QByteArray HttpClient::request(const QString &url)
     if (busy_) {
         // Another request is waiting for its answer further up this thread's
         // stack; it owns the response.
-        qCDebug(log) << "request refused while another runs:" << url;
+        qCDebug(lcNet) << "request refused while another runs:" << url;
         return failure_body;
     }
     busy_ = true;
@@ -78,13 +78,13 @@ QByteArray HttpClient::request(const QString &url)
 
     last_ = response.outcome;
     if (!response.answered) {
-        qCDebug(log) << "request failed:" << url << response.outcome.reason;
+        qCDebug(lcNet) << "request failed:" << url << response.outcome.reason;
         body_.clear();
         busy_ = false;
         return failure_body;
     }
     if (!response.outcome)
-        qCDebug(log) << "reading failed:" << url << response.outcome.reason;
+        qCDebug(lcNet) << "reading failed:" << url << response.outcome.reason;
     body_ = response.body;
     // The raw header text holds 1024 bytes; headers that do not fit leave it
     // blank, and no cookie is taken from them.
@@ -111,7 +111,7 @@ void HttpClient::capture_cookies(const QByteArray &raw_headers, const QString &h
         const QByteArray value = equals < 0 ? QByteArray() : rest.mid(equals + 1);
         const Outcome stored = cookies_.set_cookie(url, name, value);
         if (!stored)
-            qCDebug(log) << "cookie not stored:" << stored.reason;
+            qCDebug(lcNet) << "cookie not stored:" << stored.reason;
     }
 }
 

@@ -2,6 +2,6 @@
 
 namespace net {
 
-Q_LOGGING_CATEGORY(log, "scrivel.net", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcNet, "scrivel.net", QtWarningMsg)
 
 } // namespace net

@@ -31,7 +31,7 @@ void check_update(HttpClient &client)
     const QString copy = update_file_copy();
     QFile file(copy);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
-        qCDebug(log) << "update description not kept:" << copy << file.errorString();
+        qCDebug(lcNet) << "update description not kept:" << copy << file.errorString();
     file.close();
 
     const QString gengxin =
