@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup_probe.h"
+#include "app/translations.h"
 #include "net/http_client.h"
 #include "platform/paths.h"
 #include "resources/init_resources.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();
+    install_chinese_translations();
 
     // The program's one HttpClient: made before the window, gone at exit.
     net::HttpClient http_client;

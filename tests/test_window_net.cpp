@@ -50,10 +50,10 @@ void TestWindowNet::panel_boxes()
 {
     MainWindow w;
     struct Box { const char *name; const char *label; QColor colour; };
-    const Box boxes[] = {{"ftpAddressEdit", "FTP_IP地址：", QColor(0xEC, 0xEC, 0xEC)},
-                         {"ftpFileNameEdit", "文件名：", QColor(0xEC, 0xEC, 0xEC)},
-                         {"ftpAccountEdit", "FTP帐号：", QColor(0xC0, 0xC0, 0xC0)},
-                         {"ftpPasswordEdit", "FTP密码：", QColor(0xC0, 0xC0, 0xC0)}};
+    const Box boxes[] = {{"ftpAddressEdit", "FTP_IP地址", QColor(0xEC, 0xEC, 0xEC)},
+                         {"ftpFileNameEdit", "文件名", QColor(0xEC, 0xEC, 0xEC)},
+                         {"ftpAccountEdit", "FTP帐号", QColor(0xC0, 0xC0, 0xC0)},
+                         {"ftpPasswordEdit", "FTP密码", QColor(0xC0, 0xC0, 0xC0)}};
     w.show();
     QVERIFY(test_support::trigger(w, "actionFtpSettings"));
     for (const Box &b : boxes) {
