@@ -1,6 +1,7 @@
 #include "net/ftp_client.h"
 
 #include "net/curl_init.h"
+#include "net/stall_guard.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -73,8 +74,6 @@ void FtpClient::prepare(const QByteArray &remote) const
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits_.connect_seconds));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(limits_.stall_seconds));
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(limits_.stall_seconds) * 1000);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.stall_seconds));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, session_->error);
     // The FTP dialogue on standard error, for whoever sets up a server.
     if (qEnvironmentVariableIsSet("SCRIVEL_FTP_TRACE"))
@@ -84,9 +83,14 @@ void FtpClient::prepare(const QByteArray &remote) const
 
 Outcome FtpClient::perform(const char *what) const
 {
+    StallGuard stall(limits_.stall_seconds);
+    stall.attach(session_->curl);
     const CURLcode code = curl_easy_perform(session_->curl);
     if (code == CURLE_OK)
         return Outcome::success();
+    if (stall.fired())
+        return Outcome::failure(QString::fromLatin1(what)
+                                + QStringLiteral(": no byte moved for %1 s").arg(limits_.stall_seconds));
     // The error buffer may hold a detail of an earlier step; the code's own
     // text comes first.
     QString why = QString::fromLatin1(what) + QStringLiteral(": ")

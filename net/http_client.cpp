@@ -2,6 +2,7 @@
 
 #include "net/curl_init.h"
 #include "net/net_log.h"
+#include "net/stall_guard.h"
 #include "net/transfer_wait.h"
 #include "net/url_parts.h"
 #include "platform/gbk.h"
@@ -193,8 +194,8 @@ HttpClient::Response HttpClient::fetch(const QString &url) const
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(chunk_size) * 32);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits_.connect_seconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.stall_seconds));
+    StallGuard stall(limits_.stall_seconds);
+    stall.attach(curl);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
@@ -209,6 +210,8 @@ HttpClient::Response HttpClient::fetch(const QString &url) const
     if (sink.too_big) {
         r.answered = false; // a cut-off body is no answer at all
         r.outcome = Outcome::failure(QStringLiteral("body larger than %1 bytes").arg(limits_.max_body));
+    } else if (stall.fired()) {
+        r.outcome = Outcome::failure(QStringLiteral("no byte moved for %1 s").arg(limits_.stall_seconds));
     } else if (code != CURLE_OK) {
         r.outcome = Outcome::failure(QString::fromUtf8(*error ? error : curl_easy_strerror(code)));
     } else {

@@ -32,6 +32,7 @@ def main():
 
     class Handler(FTPHandler):
         unicode_errors = "surrogateescape"
+        auth_failed_timeout = 0  # tests try wrong passwords; no 3 s penalty
 
     Handler.authorizer = authorizer
     Handler.banner = "scrivel test ftp"
