@@ -18,29 +18,51 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
-constexpr int runs = 7;
+constexpr int runs = 11;
 const QString host = QStringLiteral("127.0.0.1");
 const QString user = QStringLiteral("scrivel");
 const QString ftp_url = QStringLiteral("ftp://127.0.0.1/wwwroot/");
 const QString http = QStringLiteral("http://127.0.0.1:8080");
 
+double timed_ms(const std::function<bool()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!step()) {
+        std::fprintf(stderr, "bench_net: a run failed; are the servers up (scripts/services/net.sh)?\n");
+        std::exit(1);
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 double median_ms(const std::function<bool()> &step)
 {
     QList<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.append(timed_ms(step));
+    return median(times);
+}
+
+// The program and the tool take turns, so that both meet the same load of a
+// shared machine. Medians of each.
+std::pair<double, double> side_by_side(const std::function<bool()> &program, const std::function<bool()> &tool)
+{
+    QList<double> a, b;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!step()) {
-            std::fprintf(stderr, "bench_net: a run failed; are the servers up (scripts/services/net.sh)?\n");
-            std::exit(1);
-        }
-        times.append(timer.nsecsElapsed() / 1e6);
+        a.append(timed_ms(program));
+        b.append(timed_ms(tool));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(a), median(b)};
 }
 
 bool curl_tool(const QStringList &arguments)
@@ -85,18 +107,16 @@ int main(int argc, char *argv[])
     }
     const QString target = dir.filePath(QStringLiteral("target.ini"));
 
-    const double up_program = median_ms([&] {
-        return program_ftp([&](net::FtpClient &c) { return c.upload(source, QStringLiteral("bench.ini"), false); });
-    });
-    const double up_curl = median_ms([&] {
-        return curl_tool({QStringLiteral("-T"), source, ftp_url + QStringLiteral("bench_curl.ini")});
-    });
-    const double down_program = median_ms([&] {
-        return program_ftp([&](net::FtpClient &c) { return c.download(QStringLiteral("bench.ini"), target, false); });
-    });
-    const double down_curl = median_ms([&] {
-        return curl_tool({QStringLiteral("-o"), target, ftp_url + QStringLiteral("bench_curl.ini")});
-    });
+    const auto [up_program, up_curl] = side_by_side(
+        [&] {
+            return program_ftp([&](net::FtpClient &c) { return c.upload(source, QStringLiteral("bench.ini"), false); });
+        },
+        [&] { return curl_tool({QStringLiteral("-T"), source, ftp_url + QStringLiteral("bench_curl.ini")}); });
+    const auto [down_program, down_curl] = side_by_side(
+        [&] {
+            return program_ftp([&](net::FtpClient &c) { return c.download(QStringLiteral("bench.ini"), target, false); });
+        },
+        [&] { return curl_tool({QStringLiteral("-o"), target, ftp_url + QStringLiteral("bench_curl.ini")}); });
     // Clean up the server side with the tool itself.
     curl_tool({QStringLiteral("-Q"), QStringLiteral("-DELE wwwroot/bench.ini"), QStringLiteral("-Q"),
                QStringLiteral("-DELE wwwroot/bench_curl.ini"), QStringLiteral("ftp://127.0.0.1/"),
