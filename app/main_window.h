@@ -13,6 +13,8 @@
 class QComboBox;
 class QLabel;
 class StatusClock;
+class VideoPreviewWidgets;
+namespace capture { class VideoRecorder; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
 namespace net { class FtpExchange; class HttpClient; }
@@ -79,9 +81,10 @@ public:
     void on_check_update();
 
     // --- Handlers whose work is done elsewhere; still to be filled in ---
-    // Video
+    // Video (video_actions.cpp)
     void on_start_video();
     void on_stop_video();
+    capture::VideoRecorder &video_recorder() { return *video_recorder_; }
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
     // Security
@@ -127,6 +130,7 @@ private:
     void clear_form();
     void run_close_action();
     void connect_handlers();
+    void setup_video();
     QWidget *field_widget(transcript::FieldRef field) const;
 
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -137,4 +141,7 @@ private:
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
     std::unique_ptr<net::FtpExchange> ftp_; // one FTP connection for the run
     net::HttpClient *http_client_ = nullptr;
+    // The recorder after the preview it paints: it ends first.
+    std::unique_ptr<VideoPreviewWidgets> video_preview_;
+    std::unique_ptr<capture::VideoRecorder> video_recorder_;
 };
