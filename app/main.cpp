@@ -60,5 +60,6 @@ int main(int argc, char *argv[])
     window.set_http_client(&http_client);
     install_startup_probe(&window);
     window.run_startup_sequence();
+    recover_unsaved_recordings_at_start();
     return app.exec();
 }
