@@ -11,6 +11,7 @@
 #include "app/window_texts.h"
 #include "capture/audio/recording_handlers.h"
 #include "capture/video/video_recorder.h"
+#include "net/ftp_exchange.h"
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
@@ -25,7 +26,8 @@
 using transcript::Field;
 using transcript::FieldRef;
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), ftp_(std::make_unique<net::FtpExchange>())
 {
     ui_->setupUi(this);
     setFixedSize(1025, 642);
@@ -348,12 +350,9 @@ void MainWindow::on_close_viewer()
 
 // --- Still to be filled in ---
 
-void MainWindow::on_ftp_upload() {}
-void MainWindow::on_ftp_download() {}
 void MainWindow::on_open_province_site(int) {}
 void MainWindow::on_open_calculator() {}
 void MainWindow::on_open_text_editor() {}
 void MainWindow::on_download_sogou_pinyin() {}
 void MainWindow::on_download_jidian_wubi() {}
-void MainWindow::on_check_update() {}
 void MainWindow::on_open_website() {}
