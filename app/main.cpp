@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/startup_probe.h"
 #include "app/translations.h"
+#include "net/http_client.h"
 #include "office/soffice.h"
 #include "platform/paths.h"
 #include "platform/safe_file.h"
@@ -63,8 +64,15 @@ int main(int argc, char *argv[])
     init_resources();
     install_chinese_translations();
 
+    // The program's one HttpClient: made before the window, gone at exit.
+    net::HttpClient http_client;
+
     MainWindow window; // hidden until the start-up sequence shows it
+    window.set_http_client(&http_client);
     install_startup_probe(&window);
-    window.run_startup_sequence();
+    // Closing the password window without the password ends the program.
+    if (!window.run_startup_sequence())
+        return 0;
+    recover_unsaved_recordings_at_start();
     return app.exec();
 }
