@@ -34,27 +34,27 @@ QByteArray blank_fodt_bytes()
     return resource_bytes(kBlankFodt);
 }
 
-bool write_blank_document(const QString &path)
+Status write_blank_document(const QString &path)
 {
     const QByteArray bytes = blank_doc_bytes();
-    return !bytes.isEmpty() && write_file(path, bytes);
+    if (bytes.isEmpty())
+        return Status::failed(QStringLiteral("the compiled-in blank document is missing"));
+    return write_file(path, bytes);
 }
 
-bool write_file(const QString &path, const QByteArray &bytes)
+Status write_file(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return Status::failed(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+    return done();
 }
 
-bool copy_over(const QString &from, const QString &to)
+Status copy_over(const QString &from, const QString &to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return Status::failed(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
     return write_file(to, in.readAll());
 }
 

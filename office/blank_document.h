@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,11 +13,11 @@ QByteArray blank_doc_bytes();
 QByteArray blank_fodt_bytes();
 
 // Writes the blank document to path, replacing what is there.
-bool write_blank_document(const QString &path);
+Status write_blank_document(const QString &path);
 
 // Writes bytes to path through a temporary file renamed over it, so a
 // failure leaves the old file as it was.
-bool write_file(const QString &path, const QByteArray &bytes);
-bool copy_over(const QString &from, const QString &to);
+Status write_file(const QString &path, const QByteArray &bytes);
+Status copy_over(const QString &from, const QString &to);
 
 } // namespace office

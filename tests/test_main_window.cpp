@@ -326,14 +326,21 @@ private slots:
                  QStringLiteral(" 已保存") + QString(14, u' ') + QStringLiteral("当前日期： ") + date_and_time);
     }
 
+    // A message written straight into the pane stays until the next second.
     void clock_tick_rewrites_pane()
     {
-        clock_source::set_fixed(QDateTime(QDate(2026, 1, 2), QTime(14, 0, 0)));
+        const clock_source::ScopedFixed clock(QDateTime(QDate(2026, 1, 2), QTime(14, 0, 0)));
         MainWindow w;
         w.values().status_text = QStringLiteral("状态");
         w.status_pane()->setText(QStringLiteral("直接写入"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.status_pane()->text(), status_line(QStringLiteral("状态"), clock_source::now()),
-                                  3000);
+        clock_source::advance(999);
+        QCOMPARE(w.status_pane()->text(), QStringLiteral("直接写入"));
+        clock_source::advance(1);
+        QCOMPARE(w.status_pane()->text(),
+                 status_line(QStringLiteral("状态"), QDateTime(QDate(2026, 1, 2), QTime(14, 0, 1))));
+        clock_source::advance(2000);
+        QCOMPARE(w.status_pane()->text(),
+                 status_line(QStringLiteral("状态"), QDateTime(QDate(2026, 1, 2), QTime(14, 0, 3))));
     }
 
     void page_switching_keeps_contents()

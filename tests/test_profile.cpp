@@ -58,8 +58,11 @@ private slots:
             << QByteArray("[a]\r\nk=" + QByteArray(1 << 20, 'y') + "\r\nj=z\r\n") << "a" << "j" << "z";
         QTest::newRow("invalid GBK bytes")
             << QByteArray("[a]\r\nk=\x81\xFF\xFE\x80" "ab\r\nj=z\r\n") << "a" << "j" << "z";
+        // Every byte of the literal but its terminator, NULs included.
+        static const char junk[] = "\x00\x01[\xff]\x00=\x00\r\n[a]\r\nk=v\x00w\r\n";
+        const QByteArray binary_junk(junk, sizeof junk - 1);
         QTest::newRow("binary junk")
-            << QByteArray("\x00\x01[\xff]\x00=\x00\r\n[a]\r\nk=v\x00w\r\n", 24) << "a" << "k" << QString::fromUtf8("v\0w", 3);
+            << binary_junk << "a" << "k" << QString::fromUtf8("v\0w", 3);
     }
 
     void read_rules()

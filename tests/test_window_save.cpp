@@ -9,6 +9,7 @@
 #include "transcript/document_messages.h"
 #include "transcript/template_file.h"
 
+#include "tests/support/test_files.h"
 #include "tests/support/widgets.h"
 
 #include <QAction>
@@ -22,17 +23,16 @@ class TestWindowSave : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
+    test_support::ScopedProgramDir home;
+    dialogs::ScopedScripted scripted;
+    waits::ScopedScale no_waits{0};
 
 private slots:
     void initTestCase()
     {
         init_resources();
-        paths::set_program_dir(home.path());
         QVERIFY(QFile::copy(qEnvironmentVariable("SCRIVEL_SOURCE_DIR") + QStringLiteral("/resources/Set.ini"),
                             paths::set_ini()));
-        dialogs::set_scripted(true);
-        waits::set_scale(0);
     }
 
     void open_save_and_print_from_the_menus()
