@@ -1,6 +1,5 @@
 #include "office/soffice.h"
 
-#include "office/office_log.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
 
