@@ -26,6 +26,7 @@ public:
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
     const T &value() const { return *value_; }
+    T value_or(T fallback) const { return value_.value_or(std::move(fallback)); }
     const QString &reason() const { return reason_; }
 
 private:

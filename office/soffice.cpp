@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,12 +21,16 @@ namespace {
 // hangs must not hold the program for ever.
 constexpr int kSofficeTimeoutMs = 120000;
 
-// Our own LibreOffice profile: a user's running LibreOffice (default
-// profile) would otherwise take the call over its pipe and keep it.
-QString profile_url()
+// A LibreOffice profile of this run alone. A soffice started on a profile
+// that another LibreOffice already runs on hands its command over that
+// one's pipe and exits at once, often before the file is written, or to an
+// instance that hangs: a user's LibreOffice (default profile), a second
+// Scrivel saving at the same time, or one left over from a killed run.
+// With a fresh profile per run no other instance can take the call; it
+// costs about half a second.
+QString profile_url(const QTemporaryDir &profile)
 {
-    return QUrl::fromLocalFile(paths::cache_dir() + QStringLiteral("/lo-profile"))
-        .toString(QUrl::FullyEncoded);
+    return QUrl::fromLocalFile(profile.path()).toString(QUrl::FullyEncoded);
 }
 
 // 宋体 (SimSun) is the document's Chinese face. Where it is not installed,
@@ -76,12 +81,19 @@ Status run_soffice(const QString &soffice, const QStringList &args)
 {
     if (soffice.isEmpty())
         return Status::failed(QStringLiteral("no soffice"));
+    QDir().mkpath(paths::cache_dir());
+    const QTemporaryDir profile(paths::cache_dir() + QStringLiteral("/lo-profile-XXXXXX"));
+    if (!profile.isValid())
+        return Status::failed(QStringLiteral("no LibreOffice profile folder: ") + profile.errorString());
     launcher::Command command(soffice, QStringList{QStringLiteral("--headless"), QStringLiteral("--invisible"),
                                                    QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
                                                    QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                                                   QStringLiteral("-env:UserInstallation=") + profile_url()}
+                                                   QStringLiteral("-env:UserInstallation=") + profile_url(profile)}
                                            + args);
     command.extra_environment = soffice_environment();
+    // Nothing of this run outlives it: its whole session ends before its
+    // profile goes.
+    command.end_session_on_exit = true;
     const launcher::RunResult result = launcher::run(command, kSofficeTimeoutMs);
     if (!result.ok())
         return Status::failed(result.reason);
@@ -128,6 +140,15 @@ QString locate_soffice()
         if (is_executable_file(c))
             return c;
     return {};
+}
+
+bool has_window_system(const QString &soffice)
+{
+    const QFileInfo program(QFileInfo(soffice).canonicalFilePath());
+    const QDir dir = program.absoluteDir();
+    if (program.filePath().isEmpty() || !dir.exists(QStringLiteral("soffice.bin")))
+        return true;
+    return !dir.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
 }
 
 bool open_for_preview(const QString &soffice, const QString &path)

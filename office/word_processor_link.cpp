@@ -3,6 +3,7 @@
 #include "office/blank_document.h"
 #include "office/flat_odt.h"
 #include "office/office_log.h"
+#include "office/printer_state.h"
 #include "office/printing.h"
 #include "office/soffice.h"
 #include "platform/gbk.h"
@@ -36,6 +37,7 @@ struct WordProcessorLink::Impl
     QString path;
     QString soffice;
     bool visible = false;
+    bool printer_paused = false;
 
     QString soffice_path()
     {
@@ -184,6 +186,16 @@ bool WordProcessorLink::export_document(const QString &path)
 
 bool WordProcessorLink::print_document()
 {
+    // A queued job on a working printer is printed; one on a paused printer
+    // would come out whenever it is resumed, so none is sent.
+    const PrinterState printer = default_printer_state();
+    d->printer_paused = printer == PrinterState::Paused;
+    if (printer == PrinterState::Paused)
+        return d->settle(Status::failed(QStringLiteral("the default printer is paused")), "print");
+    if (printer == PrinterState::Rejecting)
+        return d->settle(Status::failed(QStringLiteral("the default printer accepts no jobs")), "print");
+    if (printer == PrinterState::None)
+        return d->settle(Status::failed(QStringLiteral("there is no default printer")), "print");
     QTemporaryDir tmp;
     const bool writer = d->kind == Impl::Kind::Typed || text_file_kind(d->path) == QLatin1String("txt");
     const Result<QString> pdf =
@@ -209,6 +221,8 @@ void WordProcessorLink::quit_application()
     d->soffice.clear();
 }
 
+bool WordProcessorLink::printer_paused() const { return d->printer_paused; }
+
 const QList<TypedRun> &WordProcessorLink::typed() const { return d->typed; }
 
 const QString &WordProcessorLink::failure_reason() const { return d->failure; }
@@ -224,6 +238,11 @@ bool WordProcessorLink::write_blank_document(const QString &path)
 bool WordProcessorLink::open_for_preview(const QString &soffice, const QString &path)
 {
     return office::open_for_preview(soffice, path);
+}
+
+bool WordProcessorLink::shows_windows(const QString &soffice)
+{
+    return office::has_window_system(soffice);
 }
 
 bool WordProcessorLink::start_writer()

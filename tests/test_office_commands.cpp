@@ -73,8 +73,9 @@ private slots:
         QCOMPARE(c.arguments.value(convert + 1), QStringLiteral("doc:MS Word 97"));
         QVERIFY(c.arguments.last().endsWith(QStringLiteral("/document.fodt")));
         QVERIFY(!c.arguments.filter(QStringLiteral("-env:UserInstallation=file://")).isEmpty());
-        QVERIFY(c.arguments.filter(QStringLiteral("-env:UserInstallation=")).constFirst().endsWith(
-            QStringLiteral("/lo-profile")));
+        QVERIFY(c.arguments.filter(QStringLiteral("-env:UserInstallation=")).constFirst().contains(
+            QStringLiteral("/lo-profile-"))); // a fresh profile for every run
+        QVERIFY(c.end_session_on_exit);
         QVERIFY(!c.extra_environment.filter(QStringLiteral("FONTCONFIG_FILE=")).isEmpty());
     }
 };
