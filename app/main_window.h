@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_values.h"
+#include "net/ftp_panel.h"
 #include "settings/slots.h"
 #include "transcript/transcript_form.h"
 
@@ -12,15 +13,17 @@
 class QComboBox;
 class QLabel;
 class StatusClock;
+class RecordingPanelView;
 class VideoPreviewWidgets;
-namespace capture { class VideoRecorder; }
+namespace capture { class RecordingHandlers; class VideoRecorder; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
+namespace net { class FtpExchange; class HttpClient; }
 
 // The one window of the program: the transcript form, its tool panels, menus,
 // side buttons and status line. The form is the transcript; the other parts of
 // the program read and write it through TranscriptForm and the widgets here.
-class MainWindow : public QMainWindow, public transcript::TranscriptForm
+class MainWindow : public QMainWindow, public transcript::TranscriptForm, public net::FtpPanel
 {
     Q_OBJECT
 public:
@@ -39,6 +42,9 @@ public:
     QComboBox *question_box(int slot) const;
     QComboBox *answer_box(int slot) const;
     QLabel *status_pane() const { return status_pane_; }
+
+    // The program's one HTTP client, made before the window (main.cpp).
+    void set_http_client(net::HttpClient *client) { http_client_ = client; }
 
     // At start and at every new transcript. The lock check runs only while the
     // window is still hidden.
@@ -70,10 +76,12 @@ public:
     void on_slot2_question_chosen();
     void on_slot3_question_chosen();
 
-    // --- Handlers whose work is done elsewhere; still to be filled in ---
-    // Network
+    // --- Network (net_actions.cpp) ---
     void on_ftp_upload();
     void on_ftp_download();
+    void on_check_update();
+
+    // --- Handlers whose work is done elsewhere; still to be filled in ---
     // Video (video_actions.cpp)
     void on_start_video();
     void on_stop_video();
@@ -88,14 +96,12 @@ public:
     void on_open_text_editor();
     void on_download_sogou_pinyin();
     void on_download_jidian_wubi();
-    // Update
-    void on_check_update();
     // Help
     void on_show_guide();
     void on_show_help();
     void on_open_website();
     void on_show_contact();
-    // Recording panel
+    // Recording panel (recording_actions.cpp)
     void on_record();
     void on_pause_recording();
     void on_resume_recording();
@@ -107,6 +113,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // net::FtpPanel over the boxes of the FTP panel (net_actions.cpp).
+    QString ftp_address() const override;
+    QString ftp_account() const override;
+    QString ftp_password() const override;
+    QString ftp_file_name() const override;
+    void set_ftp_work(const QString &path) override;
+    void set_status_text(const QString &text) override;
+
     // Start-up steps that other parts of the program take over.
     void check_lock_at_startup();
     void create_desktop_shortcut();
@@ -124,9 +138,17 @@ private:
     WindowValues values_;
     QLabel *status_pane_ = nullptr;
     StatusClock *status_clock_ = nullptr;
+    std::unique_ptr<RecordingPanelView> recording_panel_;
+    std::unique_ptr<capture::RecordingHandlers> recording_; // goes before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
+    std::unique_ptr<net::FtpExchange> ftp_; // one FTP connection for the run
+    net::HttpClient *http_client_ = nullptr;
     // The recorder after the preview it paints: it ends first.
     std::unique_ptr<VideoPreviewWidgets> video_preview_;
     std::unique_ptr<capture::VideoRecorder> video_recorder_;
 };
+
+// At program start, once the window is up: a recording the last run left
+// unsaved (a crash, a power cut) is moved into BL and the user is told where.
+void recover_unsaved_recordings_at_start();
