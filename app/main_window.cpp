@@ -9,13 +9,12 @@
 #include "status_clock.h"
 #include "visual_style.h"
 #include "window_texts.h"
+#include "shell/launch.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFont>
 #include <QRegularExpressionValidator>
-#include <QUrl>
 
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
@@ -221,12 +220,6 @@ void MainWindow::check_lock_at_startup()
     show();
 }
 
-void MainWindow::create_desktop_shortcut()
-{
-    // Rewrites the desktop entry of the program; filled in with the shell
-    // integration.
-}
-
 void MainWindow::open_rules_window()
 {
     // Shows the legal reference window modally; filled in with the reference
@@ -289,7 +282,7 @@ void MainWindow::run_close_action()
 {
     if (settings::read_value(QStringLiteral("close"), QStringLiteral("control")) != QLatin1String("on"))
         return;
-    QDesktopServices::openUrl(QUrl(settings::read_value(QStringLiteral("close"), QStringLiteral("url"))));
+    shell::open_url(settings::read_value(QStringLiteral("close"), QStringLiteral("url")));
 }
 
 void MainWindow::on_exit()
@@ -362,17 +355,11 @@ void MainWindow::on_ftp_upload() {}
 void MainWindow::on_ftp_download() {}
 void MainWindow::on_start_video() {}
 void MainWindow::on_stop_video() {}
-void MainWindow::on_open_province_site(int) {}
 void MainWindow::on_set_password() {}
 void MainWindow::on_remove_password() {}
-void MainWindow::on_open_calculator() {}
-void MainWindow::on_open_text_editor() {}
-void MainWindow::on_download_sogou_pinyin() {}
-void MainWindow::on_download_jidian_wubi() {}
 void MainWindow::on_check_update() {}
 void MainWindow::on_show_guide() {}
 void MainWindow::on_show_help() {}
-void MainWindow::on_open_website() {}
 void MainWindow::on_show_contact() {}
 void MainWindow::on_record() {}
 void MainWindow::on_pause_recording() {}

@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "paths.h"
 #include "phrase_catalogue.h"
+#include "user_dirs.h"
 
 #include "test_files.h"
 
@@ -16,6 +17,7 @@
 class TestCatalogueLoad : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
 private:
     QTemporaryDir dir_;

@@ -6,6 +6,7 @@
 #include "paths.h"
 #include "transcript_record.h"
 #include "window_texts.h"
+#include "user_dirs.h"
 
 #include "test_files.h"
 
@@ -24,6 +25,7 @@
 class TestNewTranscript : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
 private:
     QTemporaryDir dir_;

@@ -8,6 +8,7 @@
 #include "template_file.h"
 #include "waits.h"
 #include "word_processor_link.h"
+#include "user_dirs.h"
 
 #include <QAction>
 #include <QFile>
@@ -17,6 +18,7 @@
 class TestWindowSave : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
     QTemporaryDir home;
 
