@@ -1,4 +1,4 @@
-#include "combo_lists.h"
+#include "app/combo_lists.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "command_line.h"
-#include "init_resources.h"
-#include "main_window.h"
-#include "paths.h"
-#include "render.h"
-#include "startup_probe.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/startup_probe.h"
+#include "platform/paths.h"
+#include "resources/init_resources.h"
+#include "transcript/render.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -29,8 +29,8 @@ int render(const CommandLine &command_line, int argc, char *argv[])
         std::fprintf(stderr, "scrivel: %s\n", qPrintable(command_line.error));
         return 1;
     }
-    const RenderResult result =
-        render_template(command_line.render_template, command_line.render_output);
+    const transcript::RenderResult result =
+        transcript::render_template(command_line.render_template, command_line.render_output);
     if (result.exit_status != 0)
         std::fprintf(stderr, "scrivel: %s\n", qPrintable(result.error));
     return result.exit_status;
@@ -49,9 +49,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();
-
-    // The program's one HttpClient is created here, before the window, and
-    // lives until main() returns.
 
     MainWindow window; // hidden until the start-up sequence shows it
     install_startup_probe(&window);

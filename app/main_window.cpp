@@ -1,14 +1,14 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "ui_main_window.h"
 
-#include "clock.h"
-#include "combo_lists.h"
-#include "phrase_catalogue.h"
-#include "set_ini.h"
-#include "status_clock.h"
-#include "visual_style.h"
-#include "window_texts.h"
+#include "app/combo_lists.h"
+#include "app/status_clock.h"
+#include "app/visual_style.h"
+#include "app/window_texts.h"
+#include "platform/clock.h"
+#include "settings/phrase_catalogue.h"
+#include "settings/set_ini.h"
 #include "shell/launch.h"
 
 #include <QCloseEvent>
@@ -16,6 +16,8 @@
 #include <QFont>
 #include <QRegularExpressionValidator>
 
+using transcript::Field;
+using transcript::FieldRef;
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
@@ -42,7 +44,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->telephoneEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui_->telephoneEdit));
 
-    for (int slot = 1; slot <= 24; ++slot) {
+    for (int slot = 1; slot <= settings::slot_count; ++slot) {
         question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
         answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
         Q_ASSERT(question_boxes_[slot - 1] && answer_boxes_[slot - 1]);
@@ -61,12 +63,12 @@ MainWindow::~MainWindow() = default;
 
 QComboBox *MainWindow::question_box(int slot) const
 {
-    return slot >= 1 && slot <= 24 ? question_boxes_[slot - 1] : nullptr;
+    return slot >= 1 && slot <= settings::slot_count ? question_boxes_[slot - 1] : nullptr;
 }
 
 QComboBox *MainWindow::answer_box(int slot) const
 {
-    return slot >= 1 && slot <= 24 ? answer_boxes_[slot - 1] : nullptr;
+    return slot >= 1 && slot <= settings::slot_count ? answer_boxes_[slot - 1] : nullptr;
 }
 
 void MainWindow::connect_handlers()
@@ -264,7 +266,7 @@ void MainWindow::pour_catalogue(const settings::PhraseCatalogue &c)
     insert_in_front(ui_->inquirerCombo, c.inquirers);
     insert_in_front(ui_->otherParticipantCombo, c.participants);
     insert_in_front(ui_->recorderCombo, c.recorders);
-    for (int slot = 1; slot <= 24; ++slot) {
+    for (int slot = 1; slot <= settings::slot_count; ++slot) {
         insert_in_front(question_box(slot), c.questions[slot - 1]);
         insert_in_front(answer_box(slot), c.answers[slot - 1]);
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "transcript_form.h"
-#include "window_values.h"
+#include "app/window_values.h"
+#include "settings/slots.h"
+#include "transcript/transcript_form.h"
 
 #include <QMainWindow>
 
@@ -17,7 +18,7 @@ namespace settings { struct PhraseCatalogue; }
 // The one window of the program: the transcript form, its tool panels, menus,
 // side buttons and status line. The form is the transcript; the other parts of
 // the program read and write it through TranscriptForm and the widgets here.
-class MainWindow : public QMainWindow, public TranscriptForm
+class MainWindow : public QMainWindow, public transcript::TranscriptForm
 {
     Q_OBJECT
 public:
@@ -25,17 +26,14 @@ public:
     ~MainWindow() override;
 
     // TranscriptForm: for a drop-down the text shown in its edit box.
-    QString text(FieldRef field) const override;
-    void set_text(FieldRef field, const QString &text) override;
+    QString text(transcript::FieldRef field) const override;
+    void set_text(transcript::FieldRef field, const QString &text) override;
 
     // Hidden values handed from one handler to the next.
     WindowValues &values() { return values_; }
     const WindowValues &values() const { return values_; }
 
-    // The widgets of the form, named by role in the design.
-    Ui::MainWindow &form() { return *ui_; }
-
-    // Slot 1..24.
+    // Slot 1..settings::slot_count.
     QComboBox *question_box(int slot) const;
     QComboBox *answer_box(int slot) const;
     QLabel *status_pane() const { return status_pane_; }
@@ -116,12 +114,12 @@ private:
     void clear_form();
     void run_close_action();
     void connect_handlers();
-    QWidget *field_widget(FieldRef field) const;
+    QWidget *field_widget(transcript::FieldRef field) const;
 
     std::unique_ptr<Ui::MainWindow> ui_;
     WindowValues values_;
     QLabel *status_pane_ = nullptr;
     StatusClock *status_clock_ = nullptr;
-    std::array<QComboBox *, 24> question_boxes_{};
-    std::array<QComboBox *, 24> answer_boxes_{};
+    std::array<QComboBox *, settings::slot_count> question_boxes_{};
+    std::array<QComboBox *, settings::slot_count> answer_boxes_{};
 };

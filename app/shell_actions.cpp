@@ -1,6 +1,6 @@
 // The shell commands of the main window: the desktop entry written at
 // start-up, the web links of the menus, the calculator and the text editor.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "platform/paths.h"
 #include "shell/launch.h"

@@ -1,7 +1,7 @@
-#include "status_clock.h"
+#include "app/status_clock.h"
 
-#include "clock.h"
-#include "window_values.h"
+#include "app/window_values.h"
+#include "platform/clock.h"
 
 #include <QLabel>
 

@@ -1,15 +1,17 @@
 // The transcript commands of the main window: new, open, save, print, the
 // office programs, and the answer suggestions of slots 2 and 3.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include "ui_main_window.h"
 
-#include "combo_lists.h"
-#include "dialogs.h"
-#include "open_template.h"
-#include "save_print.h"
-#include "window_texts.h"
-#include "word_processor_link.h"
+#include "app/combo_lists.h"
+#include "app/window_texts.h"
+#include "office/word_processor_link.h"
+#include "platform_ui/dialogs.h"
+#include "transcript/open_template.h"
+#include "transcript/save_print.h"
+
+using transcript::Field;
 
 void MainWindow::on_new_transcript()
 {
@@ -42,7 +44,7 @@ void MainWindow::clear_form()
     for (QComboBox *box : {f.placeCombo, f.householdCombo, f.inquirerCombo,
                            f.otherParticipantCombo, f.recorderCombo})
         clear_list(box);
-    for (int slot = 1; slot <= 24; ++slot) {
+    for (int slot = 1; slot <= settings::slot_count; ++slot) {
         clear_list(question_box(slot), QStringLiteral("问："));
         clear_list(answer_box(slot), QStringLiteral("答："));
     }
@@ -50,36 +52,36 @@ void MainWindow::clear_form()
 
 void MainWindow::on_open_template()
 {
-    open_template(*this, values_);
+    transcript::open_template(*this, values_);
 }
 
 void MainWindow::on_save_transcript()
 {
-    WordProcessorLink link;
-    save_transcript(*this, values_, link);
+    office::WordProcessorLink link;
+    transcript::save_transcript(*this, values_, link);
 }
 
 void MainWindow::on_print_transcript()
 {
-    WordProcessorLink link;
-    print_command(*this, values_, link);
+    office::WordProcessorLink link;
+    transcript::print_command(*this, values_, link);
 }
 
 void MainWindow::on_print_viewer_text()
 {
-    WordProcessorLink link;
-    if (print_viewer_text(values_, link))
+    office::WordProcessorLink link;
+    if (transcript::print_viewer_text(values_, link))
         status_pane_->setText(QStringLiteral("打印成功..."));
 }
 
 void MainWindow::on_open_word_document()
 {
-    start_word_processor(values_);
+    transcript::start_word_processor(values_);
 }
 
 void MainWindow::on_open_excel_document()
 {
-    start_spreadsheet(values_);
+    transcript::start_spreadsheet(values_);
 }
 
 void MainWindow::on_slot2_question_chosen()

@@ -1,4 +1,4 @@
-#include "vertical_button.h"
+#include "app/vertical_button.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -7,11 +7,12 @@
 // Prints the median of warm runs of each, their ratio, the parts of a save,
 // and the first conversion with a fresh LibreOffice profile.
 
-#include "document_composer.h"
-#include "memory_form.h"
-#include "paths.h"
-#include "template_file.h"
-#include "word_processor_link.h"
+#include "office/flat_odt.h"
+#include "office/word_processor_link.h"
+#include "platform/paths.h"
+#include "transcript/document_composer.h"
+#include "transcript/memory_form.h"
+#include "transcript/template_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +24,9 @@
 
 #include <algorithm>
 #include <cstdio>
+
+using namespace office;
+using namespace transcript;
 
 namespace {
 
@@ -81,11 +85,11 @@ int main(int argc, char **argv)
     compose(probe, form);
     TypedRun end;
     end.font_size = 14;
-    end.alignment = 0;
+    end.alignment = Alignment::Left;
     end.underline = true;
     QElapsedTimer t;
     t.start();
-    const QByteArray fodt_bytes = WordProcessorLink::flat_odt(probe.typed(), end);
+    const QByteArray fodt_bytes = flat_odt(probe.typed(), end);
     const double fodt_ms = t.nsecsElapsed() / 1e6;
     const QString fodt = tmp.filePath(QStringLiteral("transcript.fodt"));
     {

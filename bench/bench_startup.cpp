@@ -6,12 +6,12 @@
 //
 // Uses the display in DISPLAY, or the offscreen platform when there is none.
 
-#include "gbk.h"
-#include "init_resources.h"
-#include "main_window.h"
-#include "paths.h"
-#include "phrase_catalogue.h"
-#include "startup_probe.h"
+#include "app/main_window.h"
+#include "app/startup_probe.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "resources/init_resources.h"
+#include "settings/phrase_catalogue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // How long storing a whole transcript takes: all 73 keys, each written as the
 // composer writes it (read, update, write a temporary file, rename).
-#include "memory_form.h"
-#include "paths.h"
-#include "template_file.h"
-#include "transcript_record.h"
+#include "platform/paths.h"
+#include "transcript/memory_form.h"
+#include "transcript/template_file.h"
+#include "transcript/template_keys.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+
+using namespace transcript;
 
 namespace {
 
@@ -62,7 +64,7 @@ int main(int argc, char **argv)
     paths::set_program_dir(home.path());
 
     MemoryForm form;
-    for (const record::KeyField &kf : record::load_order())
+    for (const template_keys::KeyField &kf : template_keys::load_order())
         form.set_text(kf.field, QStringLiteral("询问笔录内容%1，被询问人回答的一段较长的中文文字。").arg(kf.key));
     // The name fields as typed, so the file name stays a real one.
     form.set_text({Field::StartYear}, QStringLiteral("2012"));

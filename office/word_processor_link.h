@@ -1,35 +1,29 @@
 #pragma once
 
+#include "office/typed_run.h"
+
 #include <QList>
 #include <QString>
+
+#include <memory>
+
+namespace office {
 
 // The word processor as the transcript commands drive it. The document is
 // kept here as typed runs on the page setup of the program's blank document;
 // LibreOffice (headless, with a private user profile) turns it into a Word
 // 97-2003 .doc, prints it on the default printer, or shows a file for preview.
 // No operation asks the user anything or blocks on a window.
-
-struct TypedRun
-{
-    QString text; // as typed; "\r\n" ends a paragraph
-    double font_size = 10.5;
-    bool bold = false;
-    bool underline = false;
-    int alignment = 3; // of the paragraph the run starts in: 0 left, 1 centred, 3 justified
-
-    friend bool operator==(const TypedRun &, const TypedRun &) = default;
-};
-
 class WordProcessorLink
 {
 public:
     WordProcessorLink();
     ~WordProcessorLink();
+    WordProcessorLink(const WordProcessorLink &) = delete;
+    WordProcessorLink &operator=(const WordProcessorLink &) = delete;
 
-    // The LibreOffice executable (soffice) found on this machine: the
-    // SCRIVEL_SOFFICE environment variable, then PATH, then the usual install
-    // folders. "" when there is none. When SCRIVEL_SOFFICE is set it is the
-    // only place looked at: naming no executable means nothing is found.
+    // The LibreOffice executable (soffice) found on this machine; see
+    // locate_soffice() in office/soffice.h.
     static QString locate();
 
     void create_application();
@@ -40,10 +34,10 @@ public:
     // printed and saved as it is. A missing file opens nothing.
     void open_document(const QString &path);
     void set_application_visible(bool visible);
-    void set_paragraph_alignment(int alignment);
+    void set_paragraph_alignment(Alignment alignment);
     void set_font_size(double points);
-    void set_bold(int on);
-    void set_underline(int on);
+    void set_bold(Bold bold);
+    void set_underline(Underline underline);
     void type_text(const QString &text);
     // Writes a Word 97 .doc exactly at path (replacing it atomically; nothing
     // else is written beside it). False when nothing is open, LibreOffice
@@ -74,11 +68,9 @@ public:
     static bool start_writer();
     static bool start_calc();
 
-    // The flat ODT that the typed runs make on the blank document's page
-    // setup; what save, export and print hand to LibreOffice.
-    static QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state);
-
 private:
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
 };
+
+} // namespace office

@@ -1,6 +1,6 @@
-#include "profile.h"
+#include "platform/profile.h"
 
-#include "gbk.h"
+#include "platform/gbk.h"
 
 #include <QDir>
 #include <QFile>

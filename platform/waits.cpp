@@ -1,11 +1,4 @@
-#include "waits.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QCursor>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QThread>
+#include "platform/waits.h"
 
 namespace waits {
 
@@ -17,21 +10,9 @@ double &scale()
 }
 } // namespace
 
-void fixed_wait(int milliseconds)
+int scaled(int milliseconds)
 {
-    const int length = static_cast<int>(milliseconds * scale());
-    if (length <= 0)
-        return;
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    if (gui)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QDeadlineTimer deadline(length);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(10, deadline.remainingTime())));
-    }
-    if (gui)
-        QGuiApplication::restoreOverrideCursor();
+    return static_cast<int>(milliseconds * scale());
 }
 
 void set_scale(double s)

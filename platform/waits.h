@@ -1,10 +1,11 @@
 #pragma once
 
-// Fixed pauses between word-processor steps. The window keeps painting and
-// shows a busy cursor, but takes no user input while one runs.
+// The lengths of the fixed pauses between word-processor steps. The pause
+// itself, with its busy cursor, is platform_ui/busy_wait.h.
 namespace waits {
 
-void fixed_wait(int milliseconds);
+// milliseconds * the scale tests set (1 unless a test shortened it).
+int scaled(int milliseconds);
 
 // Tests shorten the pauses: each wait lasts milliseconds * scale.
 void set_scale(double scale);

@@ -1,7 +1,7 @@
-#include "phrase_catalogue.h"
+#include "settings/phrase_catalogue.h"
 
-#include "paths.h"
-#include "profile.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
 
 namespace settings {
 

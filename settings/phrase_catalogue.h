@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/slots.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,6 @@
 
 namespace settings {
 
-constexpr int slot_count = 24;
 constexpr int place_rows = 25;
 constexpr int name_rows = 10;
 constexpr int questions_per_slot = 10;

@@ -1,7 +1,7 @@
-#include "set_ini.h"
+#include "settings/set_ini.h"
 
-#include "paths.h"
-#include "profile.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
 
 namespace settings {
 

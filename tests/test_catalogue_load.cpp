@@ -1,17 +1,19 @@
-#include "gbk.h"
-#include "init_resources.h"
-#include "main_window.h"
-#include "paths.h"
-#include "phrase_catalogue.h"
-#include "user_dirs.h"
+#include "app/main_window.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "resources/init_resources.h"
+#include "settings/phrase_catalogue.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace transcript;
 
 // Pouring the Set.ini catalogue into the lists of the main window.
 class TestCatalogueLoad : public QObject
@@ -22,10 +24,7 @@ class TestCatalogueLoad : public QObject
 private:
     QTemporaryDir dir_;
 
-    void write_set_ini(QString text)
-    {
-        QVERIFY(test_files::write_ini(dir_.filePath(QStringLiteral("Set.ini")), text));
-    }
+    void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
 
     static QStringList items(const QComboBox *box)
     {
@@ -60,7 +59,7 @@ private slots:
         QCOMPARE(items(w.findChild<QComboBox *>("inquirerCombo")), blank10);
         QCOMPARE(items(w.findChild<QComboBox *>("otherParticipantCombo")), (blank10 + QStringList{"无", ""}));
         QCOMPARE(items(w.findChild<QComboBox *>("recorderCombo")), (blank10 + QStringList{"无", ""}));
-        for (int slot = 1; slot <= 24; ++slot) {
+        for (int slot = 1; slot <= settings::slot_count; ++slot) {
             QCOMPARE(items(w.question_box(slot)), QStringList{"问："});
             const QStringList answers = slot == 3 ? QStringList{"答：会计", "答：农民工", "答："}
                                                   : QStringList{"答："};

@@ -1,17 +1,20 @@
-#include "document_composer.h"
-#include "gbk.h"
-#include "memory_form.h"
-#include "paths.h"
-#include "profile.h"
-#include "template_file.h"
-#include "word_processor_link.h"
+#include "office/word_processor_link.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "transcript/document_composer.h"
+#include "transcript/memory_form.h"
+#include "transcript/template_file.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace office;
+using namespace transcript;
 
 using Runs = QList<TypedRun>;
 
@@ -22,12 +25,12 @@ const QString hang2 = QStringLiteral("第    页");
 
 TypedRun run(const QString &text, bool underline = false)
 {
-    return TypedRun{text, 14, false, underline, 0};
+    return TypedRun{text, 14, false, underline, Alignment::Left};
 }
 
 Runs heading()
 {
-    return {TypedRun{QStringLiteral("公 安 询 问 笔 录\r\n\r\n"), 22, true, false, 1}};
+    return {TypedRun{QStringLiteral("公 安 询 问 笔 录\r\n\r\n"), 22, true, false, Alignment::Center}};
 }
 
 // The particulars of base_form() with the given join text.
@@ -247,7 +250,7 @@ private slots:
         write_set_ini(true);
         MemoryForm form;
         fill_base(form);
-        for (int k = 1; k <= 24; k += 3) {
+        for (int k = 1; k <= settings::slot_count; k += 3) {
             form.set_text({Field::Question, k}, question(k));
             form.set_text({Field::Answer, k + 1}, answer(k + 1));
         }

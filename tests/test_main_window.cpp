@@ -1,17 +1,18 @@
-#include "clock.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/status_clock.h"
+#include "app/visual_style.h"
+#include "app/window_texts.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
 #include "platform/launcher.h"
+#include "platform/paths.h"
+#include "resources/init_resources.h"
 #include "shell/web_links.h"
-#include "command_line.h"
-#include "gbk.h"
-#include "init_resources.h"
-#include "main_window.h"
-#include "paths.h"
-#include "status_clock.h"
-#include "visual_style.h"
-#include "window_texts.h"
 
-#include "test_files.h"
-#include "user_dirs.h"
+#include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
+#include "tests/support/widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace transcript;
 
 // The addresses handed to the browser while the launcher was scripted.
 static QStringList opened_urls()
@@ -47,10 +50,7 @@ private:
     test_env::ScopedUserDirs user_dirs_; // the desktop entry lands here
     QTemporaryDir dir_;
 
-    void write_set_ini(QString text)
-    {
-        QVERIFY(test_files::write_ini(dir_.filePath(QStringLiteral("Set.ini")), text));
-    }
+    void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
 
     template <typename T>
     static T *child(MainWindow &w, const char *name)
@@ -141,7 +141,7 @@ private slots:
                  (QStringList{"经理", "项目经理", "老板", "会计", "工人", "力工", "瓦工", "代理人", "农民工",
                               "开发商", "其它", ""}));
         QCOMPARE(child<QLineEdit>(w, "idKindEdit")->text(), QStringLiteral("身份证"));
-        for (int slot = 1; slot <= 24; ++slot) {
+        for (int slot = 1; slot <= settings::slot_count; ++slot) {
             QCOMPARE(w.question_box(slot)->currentText(), QString());
             QCOMPARE(w.answer_box(slot)->currentText(), QString());
             QVERIFY(w.question_box(slot)->isEditable());
@@ -185,7 +185,7 @@ private slots:
                 continue;
             fields << FieldRef{Field(f)};
         }
-        for (int slot = 1; slot <= 24; ++slot)
+        for (int slot = 1; slot <= settings::slot_count; ++slot)
             fields << FieldRef{Field::Question, slot} << FieldRef{Field::Answer, slot};
         for (int i = 0; i < fields.size(); ++i)
             w.set_text(fields[i], QStringLiteral("值%1").arg(i));
@@ -395,18 +395,18 @@ private slots:
 
         auto *ftp = child<QWidget>(w, "ftpPanel");
         ftp->move(30, 30);
-        child<QAction>(w, "actionFtpSettings")->trigger();
+        QVERIFY(test_support::trigger(w, "actionFtpSettings"));
         QVERIFY(ftp->isVisible());
         QCOMPARE(ftp->pos(), QPoint(1, 0));
-        child<QAction>(w, "actionFtpSettings")->trigger();
+        QVERIFY(test_support::trigger(w, "actionFtpSettings"));
         QVERIFY(ftp->isHidden());
 
         auto *recording = child<QWidget>(w, "recordingPanel");
-        child<QAction>(w, "actionOpenRecording")->trigger();
-        child<QAction>(w, "actionOpenRecording")->trigger();
+        QVERIFY(test_support::trigger(w, "actionOpenRecording"));
+        QVERIFY(test_support::trigger(w, "actionOpenRecording"));
         QVERIFY(recording->isVisible());
         QCOMPARE(recording->pos(), QPoint(1, -1));
-        child<QAction>(w, "actionCloseRecording")->trigger();
+        QVERIFY(test_support::trigger(w, "actionCloseRecording"));
         QVERIFY(recording->isHidden());
 
         const char *viewer[] = {"textViewerEdit", "printViewerButton", "closeViewerButton"};

@@ -1,14 +1,15 @@
-#include "clock.h"
-#include "dialogs.h"
-#include "gbk.h"
-#include "init_resources.h"
-#include "main_window.h"
-#include "paths.h"
-#include "transcript_record.h"
-#include "window_texts.h"
-#include "user_dirs.h"
+#include "app/main_window.h"
+#include "app/window_texts.h"
+#include "platform/clock.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "platform_ui/dialogs.h"
+#include "resources/init_resources.h"
+#include "transcript/template_keys.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
+#include "tests/support/widgets.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace transcript;
 
 // "新建(笔录)", the answer suggestions of slots 2 and 3 and "打开(笔录模板)"
 // on the real main window.
@@ -46,7 +49,7 @@ private:
     {
         QVERIFY(test_files::write_ini(dir_.filePath(name), text));
     }
-    void write_set_ini(const QString &text) { write_file(QStringLiteral("Set.ini"), text); }
+    void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
 
     static QStringList items(const QComboBox *box)
     {
@@ -54,13 +57,6 @@ private:
         for (int i = 0; i < box->count(); ++i)
             list << box->itemText(i);
         return list;
-    }
-
-    static void trigger(MainWindow &w, const char *action)
-    {
-        QAction *a = w.findChild<QAction *>(QString::fromLatin1(action));
-        QVERIFY2(a, action);
-        a->trigger();
     }
 
     static QStringList panel_states(MainWindow &w)
@@ -79,7 +75,7 @@ private:
     static QStringList snapshot(MainWindow &w)
     {
         QStringList s;
-        for (const record::KeyField &kf : record::load_order())
+        for (const template_keys::KeyField &kf : template_keys::load_order())
             s << kf.key + u'=' + w.text(kf.field);
         for (const QComboBox *box : w.findChildren<QComboBox *>())
             s << box->objectName() + u':' + items(box).join(u'|') + u'#' + QString::number(box->currentIndex());
@@ -91,7 +87,7 @@ private:
     // A distinct text in every field; the telephone takes digits only.
     static void fill(MainWindow &w)
     {
-        for (const record::KeyField &kf : record::load_order())
+        for (const template_keys::KeyField &kf : template_keys::load_order())
             w.set_text(kf.field, QStringLiteral("填") + kf.key);
         w.set_text({Field::Telephone}, QStringLiteral("13900001111"));
         w.values().template_path = QStringLiteral("/t/模板.ini");
@@ -139,7 +135,7 @@ private slots:
         w.on_case_notes();
         const QStringList before = snapshot(w);
         dialogs::queue_answer(false);
-        trigger(w, "actionNewTranscript");
+        QVERIFY(test_support::trigger(w, "actionNewTranscript"));
         QCOMPARE(snapshot(w), before);
         QCOMPARE(dialogs::shown().size(), 1);
         QCOMPARE(dialogs::shown()[0].text, QStringLiteral("你确认要新建一份新的笔录？"));
@@ -172,7 +168,7 @@ private slots:
         if (asked)
             dialogs::queue_answer(true);
 
-        trigger(w, "actionNewTranscript");
+        QVERIFY(test_support::trigger(w, "actionNewTranscript"));
 
         QCOMPARE(dialogs::shown().size(), asked ? 1 : 0);
         // Kept.
@@ -372,7 +368,7 @@ private slots:
         fill(w);
         const QStringList before = snapshot(w);
         dialogs::queue_path(QString());
-        trigger(w, "actionOpenTemplate");
+        QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
         QCOMPARE(snapshot(w), before);
         QCOMPARE(dialogs::shown().size(), 1);
         QCOMPARE(dialogs::shown()[0].text, QStringLiteral(" 没有选择正确的笔录模板 *.ini文件，模板文件保存在 <")
@@ -387,14 +383,14 @@ private slots:
     {
         QString text = QStringLiteral("[set]\n");
         QHash<QString, QString> value;
-        for (const record::KeyField &kf : record::load_order())
+        for (const template_keys::KeyField &kf : template_keys::load_order())
             value[kf.key] = QStringLiteral("值") + kf.key;
         value[QStringLiteral("num11")] = QStringLiteral("女");
         value[QStringLiteral("num17")] = QStringLiteral("工人");
         value[QStringLiteral("num18")] = QStringLiteral("13800138000");
         value[QStringLiteral("num25")] = QStringLiteral("问：你的姓名？"); // a list entry of slot 2
         value[QStringLiteral("num26")] = QStringLiteral("答：我叫李四。");
-        for (const record::KeyField &kf : record::load_order())
+        for (const template_keys::KeyField &kf : template_keys::load_order())
             text += kf.key + u'=' + value[kf.key] + u'\n';
         write_file(QStringLiteral("李四.ini"), text);
 
@@ -405,12 +401,12 @@ private slots:
         for (const QComboBox *box : w.findChildren<QComboBox *>())
             lists[box->objectName()] = items(box);
         dialogs::queue_path(dir_.filePath(QStringLiteral("李四.ini")));
-        trigger(w, "actionOpenTemplate");
+        QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
         QCoreApplication::processEvents();
 
         QCOMPARE(dialogs::shown().size(), 0);
         QCOMPARE(w.values().template_path, dir_.filePath(QStringLiteral("李四.ini")));
-        for (const record::KeyField &kf : record::load_order())
+        for (const template_keys::KeyField &kf : template_keys::load_order())
             QCOMPARE(w.text(kf.field), value[kf.key]);
         for (const QComboBox *box : w.findChildren<QComboBox *>())
             QCOMPARE(items(box), lists[box->objectName()]);
@@ -423,8 +419,8 @@ private slots:
         w.run_startup_sequence();
         fill(w);
         dialogs::queue_path(dir_.filePath(QStringLiteral("只有姓名.ini")));
-        trigger(w, "actionOpenTemplate");
-        for (const record::KeyField &kf : record::load_order())
+        QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
+        for (const template_keys::KeyField &kf : template_keys::load_order())
             QCOMPARE(w.text(kf.field), kf.key == QLatin1String("num10") ? QStringLiteral("王小明") : QString());
     }
 };

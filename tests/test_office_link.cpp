@@ -1,8 +1,9 @@
 // The word-processor link against the real LibreOffice and the CUPS test
 // printer that scripts/test-services.sh sets up.
 
-#include "gbk.h"
-#include "word_processor_link.h"
+#include "office/word_processor_link.h"
+#include "platform/gbk.h"
+#include "tests/support/documents.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,18 +14,12 @@
 #include <QTest>
 #include <QThread>
 
+using namespace office;
+using namespace test_support;
+
 namespace {
 
 const QByteArray kOleMagic = QByteArray::fromHex("D0CF11E0A1B11AE1");
-
-QString run(const QString &program, const QStringList &args, int timeout_ms = 120000)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeout_ms) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QByteArray head(const QString &path, int n)
 {
@@ -37,19 +32,19 @@ QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 // A few lines typed the way the transcript composer types them.
 void type_sample(WordProcessorLink &link)
 {
-    link.set_paragraph_alignment(1);
+    link.set_paragraph_alignment(Alignment::Center);
     link.set_font_size(22);
-    link.set_bold(1);
+    link.set_bold(Bold::On);
     link.type_text(QStringLiteral("公 安 询 问 笔 录\r\n\r\n"));
-    link.set_bold(0);
+    link.set_bold(Bold::Off);
     link.set_font_size(14);
-    link.set_paragraph_alignment(0);
+    link.set_paragraph_alignment(Alignment::Left);
     link.type_text(QStringLiteral("笔录地点："));
-    link.set_underline(1);
+    link.set_underline(Underline::On);
     link.type_text(QStringLiteral("劳动监察大队 Room 101") + blanks(33) + QStringLiteral("\r\n"));
     link.type_text(QStringLiteral("问：你在哪里工作？") + blanks(66) + QStringLiteral("\r\n"));
     link.type_text(blanks(69) + QStringLiteral("\r\n"));
-    link.set_underline(0);
+    link.set_underline(Underline::Off);
     link.type_text(QStringLiteral("  被询问人签名：\r\n"));
     link.type_text(QStringLiteral("  第 1 页"));
 }
@@ -67,24 +62,18 @@ QString wait_for_printout(const QString &dir, const QStringList &before)
 {
     QDeadlineTimer deadline(120000);
     while (!deadline.hasExpired()) {
-        const QString queue = run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, 10000);
+        const QString queue = run_program(QStringLiteral("lpstat"), {QStringLiteral("-o")}, 10000);
         const QStringList now = QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
         for (const QString &name : now) {
             if (before.contains(name))
                 continue;
             const QString path = dir + QLatin1Char('/') + name;
-            if (queue.trimmed().isEmpty() && !run(QStringLiteral("pdfinfo"), {path}, 10000).isEmpty())
+            if (queue.trimmed().isEmpty() && !run_program(QStringLiteral("pdfinfo"), {path}, 10000).isEmpty())
                 return path;
         }
         QThread::msleep(200);
     }
     return QString();
-}
-
-int pdf_pages(const QString &pdf)
-{
-    const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
-    return re.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
 }
 
 } // namespace
@@ -125,7 +114,7 @@ class TestOfficeLink : public QObject
     {
         const QString out = tmp_.filePath(QStringLiteral("conv-") + target.section(QLatin1Char(':'), 0, 0));
         QDir(out).removeRecursively();
-        run(soffice_, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+        run_program(soffice_, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
                        QStringLiteral("-env:UserInstallation=file://") + tmp_.filePath(QStringLiteral("reader-profile")),
                        QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), out, file});
         const QFileInfoList files = QDir(out).entryInfoList(QDir::Files);
@@ -142,7 +131,7 @@ private slots:
     void typing_is_recorded_only_into_an_open_document()
     {
         WordProcessorLink link;
-        link.set_underline(1);
+        link.set_underline(Underline::On);
         link.type_text(QStringLiteral("lost"));
         QVERIFY(link.typed().isEmpty());
 
@@ -154,15 +143,15 @@ private slots:
         QVERIFY(WordProcessorLink::write_blank_document(blank));
         link.open_document(blank);
         link.set_font_size(22);
-        link.set_bold(1);
-        link.set_paragraph_alignment(1);
+        link.set_bold(Bold::On);
+        link.set_paragraph_alignment(Alignment::Center);
         link.type_text(QStringLiteral("标题\r\n"));
-        link.set_bold(0);
-        link.set_underline(1);
+        link.set_bold(Bold::Off);
+        link.set_underline(Underline::On);
         link.type_text(QStringLiteral("  值  "));
         QCOMPARE(link.typed().size(), 2);
-        QCOMPARE(link.typed()[0], (TypedRun{QStringLiteral("标题\r\n"), 22, true, false, 1}));
-        QCOMPARE(link.typed()[1], (TypedRun{QStringLiteral("  值  "), 22, false, true, 1}));
+        QCOMPARE(link.typed()[0], (TypedRun{QStringLiteral("标题\r\n"), 22, true, false, Alignment::Center}));
+        QCOMPARE(link.typed()[1], (TypedRun{QStringLiteral("  值  "), 22, false, true, Alignment::Center}));
 
         link.close_document();
         QVERIFY(link.typed().isEmpty());
@@ -201,11 +190,11 @@ private slots:
         QVERIFY(QFileInfo(blank).size() < 100000);
 
         need_office();
-        QCOMPARE(run(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), blank}).trimmed(),
+        QCOMPARE(run_program(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), blank}).trimmed(),
                  QString());
         const QString pdf = convert(blank, QStringLiteral("pdf"));
         QVERIFY(!pdf.isEmpty());
-        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595.304 x 841.89 pts (A4)")));
+        QVERIFY(run_program(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595.304 x 841.89 pts (A4)")));
 
         // The page as LibreOffice reads it back (lengths in inches). With a
         // header and footer, the page margins are their distances: 15 and
@@ -248,7 +237,7 @@ private slots:
         QVERIFY(!pdf.isEmpty());
         QCOMPARE(pdf_pages(pdf), 2);
 
-        const QString bbox = run(QStringLiteral("pdftotext"),
+        const QString bbox = run_program(QStringLiteral("pdftotext"),
                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
                                   QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
         const QRegularExpression word(
@@ -283,7 +272,7 @@ private slots:
         QVERIFY(link.save_document_as(doc));
         const QString pdf = convert(doc, QStringLiteral("pdf"));
         QCOMPARE(pdf_pages(pdf), 2);
-        const QString page2 = run(QStringLiteral("pdftotext"),
+        const QString page2 = run_program(QStringLiteral("pdftotext"),
                                   {QStringLiteral("-f"), QStringLiteral("2"), pdf, QStringLiteral("-")});
         QCOMPARE(page2.trimmed(), QStringLiteral("second"));
     }
@@ -297,7 +286,7 @@ private slots:
         // Nothing but the document lands beside it.
         QCOMPARE(QFileInfo(doc).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sample.doc")});
 
-        const QString text = run(QStringLiteral("catdoc"),
+        const QString text = run_program(QStringLiteral("catdoc"),
                                  {QStringLiteral("-w"), QStringLiteral("-d"), QStringLiteral("utf-8"), doc});
         QStringList lines = text.split(QLatin1Char('\n'));
         while (!lines.isEmpty() && lines.last().isEmpty())
@@ -415,8 +404,8 @@ private slots:
         const QString pdf = wait_for_printout(out, before);
         QVERIFY2(!pdf.isEmpty(), "no printout arrived");
         QVERIFY(pdf_pages(pdf) >= 1);
-        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842")));
-        const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(run_program(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842")));
+        const QString text = run_program(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY2(text.contains(expected_text), qPrintable(text));
     }
 

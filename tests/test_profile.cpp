@@ -1,6 +1,6 @@
-#include "gbk.h"
-#include "profile.h"
-#include "test_files.h"
+#include "platform/gbk.h"
+#include "platform/profile.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // scrivel --render: the transcript of a template as .doc or .pdf, no window,
 // no template written, a one-line error and a non-zero status on failure.
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>

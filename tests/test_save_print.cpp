@@ -1,20 +1,24 @@
-#include "dialogs.h"
-#include "document_messages.h"
-#include "memory_form.h"
-#include "paths.h"
-#include "save_print.h"
-#include "template_file.h"
-#include "waits.h"
-#include "word_processor_link.h"
+#include "office/word_processor_link.h"
+#include "platform/paths.h"
+#include "platform/waits.h"
+#include "platform_ui/dialogs.h"
+#include "transcript/document_messages.h"
+#include "transcript/memory_form.h"
+#include "transcript/save_print.h"
+#include "transcript/template_file.h"
 
-#include "test_files.h"
+#include "tests/support/documents.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace msg = document_messages;
+using namespace office;
+using namespace transcript;
+
+namespace msg = transcript::document_messages;
 
 class TestSavePrint : public QObject
 {
@@ -44,27 +48,10 @@ class TestSavePrint : public QObject
         }
     }
 
-    static QString doc_text(const QString &path)
-    {
-        QProcess catdoc;
-        catdoc.start(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), path});
-        catdoc.waitForFinished(60000);
-        return QString::fromUtf8(catdoc.readAllStandardOutput());
-    }
-
     static QString newest_pdf(const QDir &dir)
     {
         const QFileInfoList pdfs = dir.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
         return pdfs.isEmpty() ? QString() : pdfs.first().absoluteFilePath();
-    }
-
-    static int pdf_pages(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {pdf});
-        p.waitForFinished(30000);
-        const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
-        return re.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
     }
 
 private slots:
@@ -142,7 +129,7 @@ private slots:
         form.set_text({Field::WorkUnit}, work_unit);
         form.set_text({Field::EndHour}, end_hour);
         form.set_text({Field::EndMinute}, end_minute);
-        WindowValues values;
+        CommandValues values;
         WordProcessorLink link;
         if (command == "save") {
             save_transcript(form, values, link);
@@ -185,7 +172,7 @@ private slots:
         if (WordProcessorLink::locate().isEmpty())
             QSKIP("LibreOffice is not installed");
         MemoryForm form;
-        WindowValues values;
+        CommandValues values;
         WordProcessorLink link;
         dialogs::queue_answer(false); // not the current transcript: choose a file
         dialogs::queue_path(chosen);
@@ -205,7 +192,7 @@ private slots:
             QSKIP("LibreOffice is not installed");
         MemoryForm form;
         fill(form);
-        WindowValues values;
+        CommandValues values;
         WordProcessorLink link;
 
         dialogs::queue_answer(false); // no preview
@@ -217,7 +204,7 @@ private slots:
         QCOMPARE(dialogs::shown().size(), 1);
         QCOMPARE(dialogs::shown()[0].text, msg::preview_question);
 
-        const QString text = doc_text(doc);
+        const QString text = test_support::doc_text(doc);
         const QStringList expected = {
             "公 安 询 问 笔 录", "笔录起至时间：", "张三", "长春市宏达建筑工程有限公司",
             "笔 录 内 容：", "问：第1个问题？", "答：第1个回答。", "问：第4个问题？",
@@ -262,14 +249,14 @@ private slots:
 
         MemoryForm form;
         fill(form);
-        WindowValues values;
+        CommandValues values;
         WordProcessorLink link;
         dialogs::queue_answer(true); // the current transcript
         print_command(form, values, link);
         QCOMPARE(values.status_text, msg::printed_current);
         QVERIFY(QFile::exists(template_path(form))); // printing stores the template too
         QTRY_COMPARE_WITH_TIMEOUT(pdfs(), before + 1, 90000);
-        QTRY_COMPARE_WITH_TIMEOUT(pdf_pages(newest_pdf(out)), 3, 30000); // 4 + 10 + 10 slots
+        QTRY_COMPARE_WITH_TIMEOUT(test_support::pdf_pages(newest_pdf(out)), 3, 30000); // 4 + 10 + 10 slots
 
         dialogs::clear_shown();
         dialogs::queue_answer(false); // choose a file
@@ -279,7 +266,7 @@ private slots:
         QCOMPARE(values.template_path, QFINDTESTDATA("data/print_sample.doc"));
         QTRY_COMPARE_WITH_TIMEOUT(pdfs(), before + 2, 90000);
         // CUPS-PDF redistills the job without a text layer: the page is the proof.
-        QTRY_COMPARE_WITH_TIMEOUT(pdf_pages(newest_pdf(out)), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(test_support::pdf_pages(newest_pdf(out)), 1, 30000);
     }
 };
 

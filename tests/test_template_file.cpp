@@ -1,11 +1,11 @@
-#include "gbk.h"
-#include "memory_form.h"
-#include "paths.h"
-#include "profile.h"
-#include "template_file.h"
-#include "transcript_record.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "transcript/memory_form.h"
+#include "transcript/template_file.h"
+#include "transcript/template_keys.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +15,15 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace transcript;
+
 namespace {
 
 // Every field of the record with its own text.
 QList<FieldRef> all_fields()
 {
     QList<FieldRef> fields;
-    for (const record::KeyField &kf : record::load_order())
+    for (const template_keys::KeyField &kf : template_keys::load_order())
         fields << kf.field;
     return fields;
 }
@@ -42,7 +44,7 @@ QStringList written_key_order()
 
 FieldRef field_of(const QString &key)
 {
-    for (const record::KeyField &kf : record::load_order()) {
+    for (const template_keys::KeyField &kf : template_keys::load_order()) {
         if (kf.key == key)
             return kf.field;
     }
@@ -51,7 +53,7 @@ FieldRef field_of(const QString &key)
 
 void fill_chinese(MemoryForm &form)
 {
-    for (const record::KeyField &kf : record::load_order())
+    for (const template_keys::KeyField &kf : template_keys::load_order())
         form.set_text(kf.field, QStringLiteral("询问%1内容").arg(kf.key));
     form.set_text({Field::StartYear}, "2012");
     form.set_text({Field::StartMonth}, "7");
@@ -64,7 +66,7 @@ void fill_chinese(MemoryForm &form)
 // sequences, which must not make the file read back as UTF-8.
 void fill_ascii_with(MemoryForm &form, const QList<QPair<FieldRef, QString>> &lookalikes)
 {
-    for (const record::KeyField &kf : record::load_order())
+    for (const template_keys::KeyField &kf : template_keys::load_order())
         form.set_text(kf.field, QStringLiteral("v-%1").arg(kf.key));
     for (const auto &[field, text] : lookalikes)
         form.set_text(field, text);
@@ -136,7 +138,7 @@ private slots:
         QVERIFY(write_template(form));
 
         QByteArray added;
-        for (const record::KeyField &kf : record::write_order()) {
+        for (const template_keys::KeyField &kf : template_keys::write_order()) {
             if (kf.key != "num10")
                 added += gbk::encode(kf.key + u'=' + form.text(kf.field)) + "\r\n";
         }

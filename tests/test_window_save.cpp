@@ -1,19 +1,23 @@
 // The menu commands of the main window end to end: open a template, save it
 // as .doc through LibreOffice, print it on the default printer.
-#include "dialogs.h"
-#include "document_messages.h"
-#include "init_resources.h"
-#include "main_window.h"
-#include "paths.h"
-#include "template_file.h"
-#include "waits.h"
-#include "word_processor_link.h"
-#include "user_dirs.h"
+#include "app/main_window.h"
+#include "office/word_processor_link.h"
+#include "platform/paths.h"
+#include "platform/waits.h"
+#include "platform_ui/dialogs.h"
+#include "resources/init_resources.h"
+#include "transcript/document_messages.h"
+#include "transcript/template_file.h"
+
+#include "tests/support/user_dirs.h"
+#include "tests/support/widgets.h"
 
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace transcript;
 
 class TestWindowSave : public QObject
 {
@@ -21,13 +25,6 @@ class TestWindowSave : public QObject
     test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
     QTemporaryDir home;
-
-    static void trigger(MainWindow &w, const char *action)
-    {
-        QAction *a = w.findChild<QAction *>(QString::fromLatin1(action));
-        QVERIFY2(a, action);
-        a->trigger();
-    }
 
 private slots:
     void initTestCase()
@@ -42,17 +39,17 @@ private slots:
 
     void open_save_and_print_from_the_menus()
     {
-        if (WordProcessorLink::locate().isEmpty())
+        if (office::WordProcessorLink::locate().isEmpty())
             QSKIP("LibreOffice is not installed");
         MainWindow w;
         w.run_startup_sequence();
 
         dialogs::queue_path(QFINDTESTDATA("data/full_transcript.ini"));
-        trigger(w, "actionOpenTemplate");
+        QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
         QCOMPARE(w.text({Field::Name}), QStringLiteral("张三"));
 
         dialogs::queue_answer(false); // no preview
-        trigger(w, "actionSaveTranscript");
+        QVERIFY(test_support::trigger(w, "actionSaveTranscript"));
         const QString doc = document_path(w);
         QCOMPARE(doc, paths::in_bl(QStringLiteral("2026.7.13-长春市宏达建筑工程有限公司-张三.doc")));
         QVERIFY(QFile::exists(doc));
@@ -63,7 +60,7 @@ private slots:
         if (!QFile::exists(QStringLiteral("/tmp/scrivel-print-out")))
             QSKIP("no test printer: run scripts/test-services.sh");
         dialogs::queue_answer(true); // print the current transcript
-        trigger(w, "actionPrintTranscript");
+        QVERIFY(test_support::trigger(w, "actionPrintTranscript"));
         QCOMPARE(w.values().status_text, QStringLiteral("打 印 成 功！"));
     }
 };

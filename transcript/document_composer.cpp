@@ -1,17 +1,18 @@
-#include "document_composer.h"
+#include "transcript/document_composer.h"
 
-#include "gbk.h"
-#include "paths.h"
-#include "set_ini.h"
-#include "template_file.h"
-#include "transcript_record.h"
-#include "word_processor_link.h"
+#include "office/word_processor_link.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+#include "settings/set_ini.h"
+#include "transcript/template_file.h"
+#include "transcript/template_keys.h"
 
 #include <QDir>
 
+namespace transcript {
+
 namespace {
 
-constexpr int slot_count = 24;
 constexpr int first_page_lines = 8;
 constexpr int page_lines = 20;
 const QString crlf = QStringLiteral("\r\n");
@@ -36,7 +37,7 @@ QString join_text(const QString &month, const QString &day)
 class Composer
 {
 public:
-    Composer(TranscriptForm &form, WordProcessorLink &link, TemplateWrites writes)
+    Composer(TranscriptForm &form, office::WordProcessorLink &link, TemplateWrites writes)
         : form_(form), link_(link), writes_(writes)
     {
     }
@@ -58,19 +59,19 @@ private:
 
     void type_underlined(const QString &text)
     {
-        link_.set_underline(1);
+        link_.set_underline(office::Underline::On);
         type(text);
-        link_.set_underline(0);
+        link_.set_underline(office::Underline::Off);
     }
 
-    // The template keys are written in record::write_order(); each line
+    // The template keys are written in template_keys::write_order(); each line
     // takes the next ones, so the composer and write_template() cannot drift
     // apart.
     void write_next_keys(int count)
     {
-        const QList<record::KeyField> &order = record::write_order();
+        const QList<template_keys::KeyField> &order = template_keys::write_order();
         for (int i = 0; i < count && next_key_ < order.size(); ++i, ++next_key_) {
-            const record::KeyField &kf = order[next_key_];
+            const template_keys::KeyField &kf = order[next_key_];
             if (writes_ == TemplateWrites::Write)
                 write_template_key(form_, kf.key, form_.text(kf.field));
         }
@@ -80,7 +81,7 @@ private:
     {
         QDir().mkpath(paths::bl_dir());
         const QString blank = paths::in_bl(QStringLiteral("Doc.doc"));
-        WordProcessorLink::write_blank_document(blank);
+        office::WordProcessorLink::write_blank_document(blank);
         link_.create_application();
         link_.attach_documents();
         link_.open_document(blank);
@@ -90,13 +91,13 @@ private:
 
     void heading()
     {
-        link_.set_paragraph_alignment(1);
+        link_.set_paragraph_alignment(office::Alignment::Center);
         link_.set_font_size(22);
-        link_.set_bold(1);
+        link_.set_bold(office::Bold::On);
         type(QStringLiteral("公 安 询 问 笔 录\r\n\r\n"));
-        link_.set_bold(0);
+        link_.set_bold(office::Bold::Off);
         link_.set_font_size(14);
-        link_.set_paragraph_alignment(0);
+        link_.set_paragraph_alignment(office::Alignment::Left);
     }
 
     void particulars()
@@ -175,17 +176,17 @@ private:
     // long question wrapped or the first page has room for one more line.
     void page_footer(int slot, bool break_after_second)
     {
-        link_.set_underline(0);
+        link_.set_underline(office::Underline::Off);
         footer_lines(break_after_second);
         if (questions_after(slot))
             link_.type_text(QStringLiteral("\f"));
-        link_.set_underline(1);
+        link_.set_underline(office::Underline::On);
         page_line_count_ = 0;
     }
 
     bool questions_after(int slot) const
     {
-        for (int k = slot + 1; k <= slot_count; ++k) {
+        for (int k = slot + 1; k <= settings::slot_count; ++k) {
             if (!text(Field::Question, k).isEmpty())
                 return true;
         }
@@ -194,7 +195,7 @@ private:
 
     bool slots_after_empty(int slot) const
     {
-        for (int k = slot + 1; k <= slot_count; ++k) {
+        for (int k = slot + 1; k <= settings::slot_count; ++k) {
             if (!text(Field::Question, k).isEmpty() || !text(Field::Answer, k).isEmpty())
                 return false;
         }
@@ -204,10 +205,10 @@ private:
     void body()
     {
         type(QStringLiteral("笔 录 内 容：\r\n"));
-        link_.set_underline(1);
+        link_.set_underline(office::Underline::On);
 
         const QString padding = blanks(66) + crlf;
-        for (int k = 1; k <= slot_count; ++k) {
+        for (int k = 1; k <= settings::slot_count; ++k) {
             write_next_keys(2);
             const QString question = text(Field::Question, k);
             if (!question.isEmpty()) {
@@ -229,13 +230,13 @@ private:
     {
         if (page_line_count_ == 0)
             return;
-        link_.set_underline(1);
+        link_.set_underline(office::Underline::On);
         if (page_line_count_ <= 18) {
             const QString ruled = blanks(69) + crlf;
             for (int i = 0; i < page_lines - page_line_count_; ++i)
                 type(ruled);
         }
-        link_.set_underline(0);
+        link_.set_underline(office::Underline::Off);
         footer_lines(false);
     }
 
@@ -246,7 +247,7 @@ private:
     }
 
     TranscriptForm &form_;
-    WordProcessorLink &link_;
+    office::WordProcessorLink &link_;
     const TemplateWrites writes_;
     int page_line_count_ = 0;
     qsizetype next_key_ = 0;
@@ -254,7 +255,9 @@ private:
 
 } // namespace
 
-void compose_transcript(TranscriptForm &form, WordProcessorLink &link, TemplateWrites writes)
+void compose_transcript(TranscriptForm &form, office::WordProcessorLink &link, TemplateWrites writes)
 {
     Composer(form, link, writes).run();
 }
+
+} // namespace transcript

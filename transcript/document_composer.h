@@ -1,8 +1,12 @@
 #pragma once
 
-#include "transcript_form.h"
+#include "transcript/transcript_form.h"
 
+namespace office {
 class WordProcessorLink;
+}
+
+namespace transcript {
 
 // Whether composing also stores the template of the transcript. Rendering a
 // template from the command line composes without rewriting any template.
@@ -15,5 +19,7 @@ enum class TemplateWrites { Write, Skip };
 // cleaned case notes last (put back into the form, never typed). The document
 // is left open and unsaved in the hidden word processor. No step's result
 // stops the later ones.
-void compose_transcript(TranscriptForm &form, WordProcessorLink &link,
+void compose_transcript(TranscriptForm &form, office::WordProcessorLink &link,
                         TemplateWrites writes = TemplateWrites::Write);
+
+} // namespace transcript

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "paths.h"
+#include "platform/paths.h"
 
 #include <QString>
 
 // The texts and titles of the transcript commands (open, save, print), in
 // one place.
-namespace document_messages {
+namespace transcript::document_messages {
 
 inline const QString no_word_processor = QStringLiteral("电 脑 没 有 安 装 WORD 办 公 软 件.");
 inline const QString no_spreadsheet = QStringLiteral("电 脑 没 有 安 装 ExceL 办 公 软 件.");
@@ -57,4 +57,4 @@ inline QString save_failed(const QString &path)
 }
 inline const QString print_failed = QStringLiteral("笔录没有打印成功，请检查打印机。");
 
-} // namespace document_messages
+} // namespace transcript::document_messages

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "transcript_form.h"
+#include "transcript/transcript_form.h"
 
 #include <QHash>
+
+namespace transcript {
 
 // A form without a window: the fields of one transcript held as texts, for
 // rendering from the command line and for tests.
@@ -16,3 +18,5 @@ private:
     static int index(FieldRef f) { return static_cast<int>(f.field) * 100 + f.slot; }
     QHash<int, QString> texts_;
 };
+
+} // namespace transcript

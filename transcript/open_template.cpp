@@ -1,10 +1,12 @@
-#include "open_template.h"
+#include "transcript/open_template.h"
 
-#include "dialogs.h"
-#include "document_messages.h"
-#include "template_file.h"
+#include "platform_ui/dialogs.h"
+#include "transcript/document_messages.h"
+#include "transcript/template_file.h"
 
-void open_template(TranscriptForm &form, WindowValues &values)
+namespace transcript {
+
+void open_template(TranscriptForm &form, CommandValues &values)
 {
     static QString last_choice; // the dialog opens on the file chosen last
     const QString path =
@@ -17,3 +19,5 @@ void open_template(TranscriptForm &form, WindowValues &values)
     values.template_path = path;
     load_template(form, path);
 }
+
+} // namespace transcript

@@ -1,12 +1,14 @@
-#include "render.h"
+#include "transcript/render.h"
 
-#include "document_composer.h"
-#include "memory_form.h"
-#include "template_file.h"
-#include "word_processor_link.h"
+#include "office/word_processor_link.h"
+#include "transcript/document_composer.h"
+#include "transcript/memory_form.h"
+#include "transcript/template_file.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+namespace transcript {
 
 RenderResult render_template(const QString &template_file, const QString &output_file)
 {
@@ -19,12 +21,12 @@ RenderResult render_template(const QString &template_file, const QString &output
     if (output_file.isEmpty() || output.isDir() || !QFileInfo(output.absolutePath()).isWritable())
         return {3, QStringLiteral("cannot write output: ") + output_file};
 
-    if (WordProcessorLink::locate().isEmpty())
+    if (office::WordProcessorLink::locate().isEmpty())
         return {4, QStringLiteral("LibreOffice (soffice) not found; set SCRIVEL_SOFFICE to its path")};
 
     MemoryForm form;
     load_template(form, template_file);
-    WordProcessorLink link;
+    office::WordProcessorLink link;
     compose_transcript(form, link, TemplateWrites::Skip);
     const bool written = link.export_document(output.absoluteFilePath());
     link.close_document();
@@ -33,3 +35,5 @@ RenderResult render_template(const QString &template_file, const QString &output
         return {5, QStringLiteral("LibreOffice could not write ") + output_file};
     return {};
 }
+
+} // namespace transcript

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace transcript {
+
 // scrivel --render TEMPLATE.ini --output FILE: the transcript of a template
 // composed as the save command composes it, written as Word 97 .doc, or as
 // PDF when FILE ends in ".pdf". No window, no question, no template written.
@@ -12,3 +14,5 @@ struct RenderResult
 };
 
 RenderResult render_template(const QString &template_file, const QString &output_file);
+
+} // namespace transcript

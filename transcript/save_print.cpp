@@ -1,13 +1,15 @@
-#include "save_print.h"
+#include "transcript/save_print.h"
 
-#include "dialogs.h"
-#include "document_composer.h"
-#include "document_messages.h"
-#include "template_file.h"
-#include "waits.h"
-#include "word_processor_link.h"
+#include "office/word_processor_link.h"
+#include "platform_ui/busy_wait.h"
+#include "platform_ui/dialogs.h"
+#include "transcript/document_composer.h"
+#include "transcript/document_messages.h"
+#include "transcript/template_file.h"
 
 #include <QFile>
+
+namespace transcript {
 
 namespace msg = document_messages;
 
@@ -28,13 +30,13 @@ bool form_complete(const TranscriptForm &form, const QString &incomplete_text)
 
 } // namespace
 
-bool word_processor_installed(WindowValues &values)
+bool word_processor_installed(CommandValues &values)
 {
-    values.word_processor_path = WordProcessorLink::locate();
+    values.word_processor_path = office::WordProcessorLink::locate();
     return !values.word_processor_path.isEmpty();
 }
 
-void save_transcript(TranscriptForm &form, WindowValues &values, WordProcessorLink &link)
+void save_transcript(TranscriptForm &form, CommandValues &values, office::WordProcessorLink &link)
 {
     if (!word_processor_installed(values)) {
         dialogs::show_message(msg::no_word_processor, msg::title_cannot_save);
@@ -71,12 +73,12 @@ void save_transcript(TranscriptForm &form, WindowValues &values, WordProcessorLi
     values.status_text = msg::saved_in();
 }
 
-void preview_document(const WindowValues &values, const QString &path)
+void preview_document(const CommandValues &values, const QString &path)
 {
-    WordProcessorLink::open_for_preview(values.word_processor_path, path);
+    office::WordProcessorLink::open_for_preview(values.word_processor_path, path);
 }
 
-void print_command(TranscriptForm &form, WindowValues &values, WordProcessorLink &link)
+void print_command(TranscriptForm &form, CommandValues &values, office::WordProcessorLink &link)
 {
     if (dialogs::ask_yes_no(msg::print_current_question, msg::title_print_question)) {
         print_current_transcript(form, values, link);
@@ -113,7 +115,7 @@ void print_command(TranscriptForm &form, WindowValues &values, WordProcessorLink
     values.status_text = msg::printed_chosen;
 }
 
-void print_current_transcript(TranscriptForm &form, WindowValues &values, WordProcessorLink &link)
+void print_current_transcript(TranscriptForm &form, CommandValues &values, office::WordProcessorLink &link)
 {
     if (!word_processor_installed(values)) {
         dialogs::show_message(msg::no_word_processor, msg::title_cannot_print);
@@ -136,7 +138,7 @@ void print_current_transcript(TranscriptForm &form, WindowValues &values, WordPr
     values.status_text = msg::printed_current;
 }
 
-bool print_viewer_text(WindowValues &values, WordProcessorLink &link)
+bool print_viewer_text(CommandValues &values, office::WordProcessorLink &link)
 {
     if (!word_processor_installed(values)) {
         dialogs::show_message(msg::no_word_processor, msg::title_cannot_print_spaced);
@@ -154,20 +156,22 @@ bool print_viewer_text(WindowValues &values, WordProcessorLink &link)
     return printed;
 }
 
-void start_word_processor(WindowValues &values)
+void start_word_processor(CommandValues &values)
 {
     if (!word_processor_installed(values)) {
         dialogs::show_message(msg::no_word_processor, msg::title_cannot_print_spaced);
         return;
     }
-    WordProcessorLink::start_writer();
+    office::WordProcessorLink::start_writer();
 }
 
-void start_spreadsheet(WindowValues &values)
+void start_spreadsheet(CommandValues &values)
 {
     if (!word_processor_installed(values)) {
         dialogs::show_message(msg::no_spreadsheet, msg::title_cannot_print_spaced);
         return;
     }
-    WordProcessorLink::start_calc();
+    office::WordProcessorLink::start_calc();
 }
+
+} // namespace transcript

@@ -1,10 +1,12 @@
-#include "template_file.h"
+#include "transcript/template_file.h"
 
-#include "paths.h"
-#include "profile.h"
-#include "transcript_record.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "transcript/template_keys.h"
 
 #include <QDir>
+
+namespace transcript {
 
 namespace {
 
@@ -91,7 +93,7 @@ bool write_case_notes(TranscriptForm &form)
 bool write_template(TranscriptForm &form)
 {
     bool all_written = true;
-    for (const record::KeyField &kf : record::write_order()) {
+    for (const template_keys::KeyField &kf : template_keys::write_order()) {
         const bool written = kf.key == notes_key ? write_case_notes(form)
                                                  : write_template_key(form, kf.key, form.text(kf.field));
         all_written = all_written && written;
@@ -102,6 +104,8 @@ bool write_template(TranscriptForm &form)
 void load_template(TranscriptForm &form, const QString &path)
 {
     const profile::Reader reader(path, profile::FileText::Gbk);
-    for (const record::KeyField &kf : record::load_order())
+    for (const template_keys::KeyField &kf : template_keys::load_order())
         form.set_text(kf.field, reader.value(section, kf.key));
 }
+
+} // namespace transcript

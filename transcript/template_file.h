@@ -1,8 +1,10 @@
 #pragma once
 
-#include "transcript_form.h"
+#include "transcript/transcript_form.h"
 
 #include <QString>
+
+namespace transcript {
 
 // The template file of a transcript: BL/<base name>.ini, section "set", one
 // line per record key, GBK, CR LF.
@@ -38,3 +40,5 @@ bool write_template(TranscriptForm &form);
 // Sets every field of the record from the file; a missing key, section or
 // file clears its field.
 void load_template(TranscriptForm &form, const QString &path);
+
+} // namespace transcript

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "settings/slots.h"
+
 #include <QString>
+
+namespace transcript {
 
 // The transcript is the texts of the main window's fields; this is the view
 // of them that the record, the template file and the composer work through.
@@ -15,14 +19,14 @@ enum class Field {
     WorkUnit, Post, Education,
     Telephone, Address,
     Inquirer, OtherParticipant, Recorder,
-    Question, Answer, // with a slot number 1..24
+    Question, Answer, // with a slot number 1..settings::slot_count
     CaseNotes,
 };
 
 struct FieldRef
 {
     Field field;
-    int slot = 0; // 1..24 for Question and Answer, else 0
+    int slot = 0; // 1..settings::slot_count for Question and Answer, else 0
 
     friend bool operator==(const FieldRef &, const FieldRef &) = default;
 };
@@ -35,3 +39,5 @@ public:
     virtual QString text(FieldRef field) const = 0;
     virtual void set_text(FieldRef field, const QString &text) = 0;
 };
+
+} // namespace transcript

@@ -1,6 +1,6 @@
 // libFuzzer target for the profile reader and writer: any bytes as an INI
 // file must parse without a crash or hang, and a written key must read back.
-#include "profile.h"
+#include "platform/profile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

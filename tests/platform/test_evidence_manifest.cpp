@@ -1,6 +1,6 @@
 #include "platform/evidence_manifest.h"
 
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QProcess>

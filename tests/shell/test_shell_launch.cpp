@@ -2,8 +2,8 @@
 #include "shell/web_links.h"
 
 #include "platform/launcher.h"
-#include "test_files.h"
-#include "user_dirs.h"
+#include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gbk.h"
-#include "paths.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,7 +10,7 @@
 
 // File fixtures of the tests: whole files in and out, hand-written INI text
 // as the program's files are (GBK, CR LF).
-namespace test_files {
+namespace test_support {
 
 inline QByteArray read(const QString &path)
 {
@@ -30,11 +30,22 @@ inline bool write_ini(const QString &path, QString text)
     return write(path, gbk::encode(text.replace(u'\n', QStringLiteral("\r\n"))));
 }
 
+// Set.ini in folder (the program folder of the test), as write_ini writes it.
+inline bool write_set_ini(const QString &folder, const QString &text)
+{
+    return write_ini(folder + QStringLiteral("/Set.ini"), text);
+}
+
 // A fresh, empty program folder for one test; the real one again afterwards.
 struct ScopedProgramDir : QTemporaryDir
 {
     ScopedProgramDir() { paths::set_program_dir(path()); }
     ~ScopedProgramDir() { paths::set_program_dir(QString()); }
+    ScopedProgramDir(const ScopedProgramDir &) = delete;
+    ScopedProgramDir &operator=(const ScopedProgramDir &) = delete;
 };
 
-} // namespace test_files
+} // namespace test_support
+
+// The name these helpers had first.
+namespace test_files = test_support;

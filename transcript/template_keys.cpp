@@ -1,6 +1,6 @@
-#include "transcript_record.h"
+#include "transcript/template_keys.h"
 
-namespace record {
+namespace transcript::template_keys {
 
 namespace {
 
@@ -28,7 +28,7 @@ QList<KeyField> numbered()
     int n = 1;
     for (Field f : particulars)
         keys.append({num(n++), {f}});
-    for (int slot = 1; slot <= 24; ++slot) {
+    for (int slot = 1; slot <= settings::slot_count; ++slot) {
         keys.append({question_key(slot), {Field::Question, slot}});
         keys.append({answer_key(slot), {Field::Answer, slot}});
     }
@@ -79,4 +79,4 @@ QString key_for(FieldRef field)
     return QString();
 }
 
-} // namespace record
+} // namespace transcript::template_keys

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "transcript_form.h"
+#include "transcript/transcript_form.h"
 
 #include <QList>
 #include <QString>
 
 // The 73 template keys and the field each one holds. The one table of it.
-namespace record {
+namespace transcript::template_keys {
 
 struct KeyField
 {
@@ -26,4 +26,4 @@ QString key_for(FieldRef field);
 QString question_key(int slot);
 QString answer_key(int slot);
 
-} // namespace record
+} // namespace transcript::template_keys
