@@ -44,6 +44,7 @@ private slots:
     void province_click_reaches_the_browser_once_data();
     void province_click_reaches_the_browser_once();
     void menu_links_open_their_address();
+    void no_opener_reports_false();
     void nothing_to_open_starts_nothing_data();
     void nothing_to_open_starts_nothing();
     void first_installed_program_data();
@@ -116,6 +117,14 @@ void TestShellLaunch::menu_links_open_their_address()
     }
     QCOMPARE(opened, (QStringList{shell::sogou_pinyin_link().url, shell::jidian_wubi_link().url,
                                   shell::home_page_link().url, "http://www.mohrss.gov.cn/"}));
+}
+
+// A desktop without xdg-open: nothing happens, and the caller hears so.
+void TestShellLaunch::no_opener_reports_false()
+{
+    StandInPath empty;
+    QVERIFY(!shell::open_province_site(0));
+    QVERIFY(!shell::open_home_page());
 }
 
 void TestShellLaunch::nothing_to_open_starts_nothing_data()
