@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/startup_probe.h"
+#include "app/translations.h"
 #include "platform/paths.h"
 #include "resources/init_resources.h"
 #include "transcript/render.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();
+    install_chinese_translations();
 
     MainWindow window; // hidden until the start-up sequence shows it
     install_startup_probe(&window);

@@ -2,6 +2,7 @@
 
 #include "ui_main_window.h"
 
+#include "app/accessible_names.h"
 #include "app/combo_lists.h"
 #include "app/status_clock.h"
 #include "app/visual_style.h"
@@ -28,10 +29,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 
     // One width per full-width character and half of it per blank, so that
     // the blanks of the row labels lie under the boxes placed over them.
-    QFont form_font(QStringLiteral("Noto Sans Mono CJK SC"));
-    form_font.setStyleHint(QFont::TypeWriter);
-    form_font.setPixelSize(12);
-    ui_->centralWidget->setFont(form_font);
+    // Set as the form's own style sheet: a font given with setFont() is lost
+    // when the visual style replaces the program's style sheet (every new
+    // transcript applies it again).
+    ui_->centralWidget->setStyleSheet(
+        QStringLiteral("QWidget { font-family: \"Noto Sans Mono CJK SC\", monospace; font-size: 12px; }"));
 
     // Designer does not keep a widget hidden; these start out of sight.
     const Ui::MainWindow &f = *ui_;
@@ -56,6 +58,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->statusBar->setSizeGripEnabled(false); // the window has a fixed size
     status_clock_ = new StatusClock(status_pane_, values_, this);
 
+    name_controls(this);
     connect_handlers();
 }
 

@@ -64,15 +64,20 @@ QColor scheme_colour(int scheme)
 
 bool apply(const QString &value)
 {
-    if (value == QLatin1String("1") || value == QLatin1String("2") || value == QLatin1String("3")) {
+    // Setting the same style sheet again re-polishes every widget and moves
+    // the status line by a few pixels: a new transcript keeps the look.
+    static QString applied;
+    const bool scheme = value == QLatin1String("1") || value == QLatin1String("2") || value == QLatin1String("3");
+    if (!scheme && value != QLatin1String("4"))
+        return false;
+    if (value == applied)
+        return true;
+    if (scheme)
         apply_scheme(scheme_colour(value.toInt()));
-        return true;
-    }
-    if (value == QLatin1String("4")) {
+    else
         apply_plain();
-        return true;
-    }
-    return false;
+    applied = value;
+    return true;
 }
 
 } // namespace visual_style
