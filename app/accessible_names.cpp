@@ -44,6 +44,8 @@ constexpr std::pair<const char *, const char *> field_names[] = {
     {"ftpAccountEdit", "FTP帐号"},
     {"ftpPasswordEdit", "FTP密码"},
     {"videoPreview", "视频预览"},
+    {"videoPicture", "视频画面"},
+    {"videoFrameLabel", "视频预览边框"},
     {"contentPage1", "笔录内容1"},
     {"contentPage2", "笔录内容2"},
     {"contentPage3", "笔录内容3"},

@@ -5,8 +5,10 @@
 #include "app/accessible_names.h"
 #include "app/combo_lists.h"
 #include "app/status_clock.h"
+#include "app/video_preview_widgets.h"
 #include "app/visual_style.h"
 #include "app/window_texts.h"
+#include "capture/video/video_recorder.h"
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
@@ -58,6 +60,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->statusBar->setSizeGripEnabled(false); // the window has a fixed size
     status_clock_ = new StatusClock(status_pane_, values_, this);
 
+    setup_video();
     name_controls(this);
     connect_handlers();
 }
@@ -358,8 +361,6 @@ void MainWindow::on_close_viewer()
 
 void MainWindow::on_ftp_upload() {}
 void MainWindow::on_ftp_download() {}
-void MainWindow::on_start_video() {}
-void MainWindow::on_stop_video() {}
 void MainWindow::on_set_password() {}
 void MainWindow::on_remove_password() {}
 void MainWindow::on_check_update() {}

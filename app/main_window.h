@@ -12,6 +12,8 @@
 class QComboBox;
 class QLabel;
 class StatusClock;
+class VideoPreviewWidgets;
+namespace capture { class VideoRecorder; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
 
@@ -72,9 +74,10 @@ public:
     // Network
     void on_ftp_upload();
     void on_ftp_download();
-    // Video
+    // Video (video_actions.cpp)
     void on_start_video();
     void on_stop_video();
+    capture::VideoRecorder &video_recorder() { return *video_recorder_; }
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
     // Security
@@ -114,6 +117,7 @@ private:
     void clear_form();
     void run_close_action();
     void connect_handlers();
+    void setup_video();
     QWidget *field_widget(transcript::FieldRef field) const;
 
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -122,4 +126,7 @@ private:
     StatusClock *status_clock_ = nullptr;
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
+    // The recorder after the preview it paints: it ends first.
+    std::unique_ptr<VideoPreviewWidgets> video_preview_;
+    std::unique_ptr<capture::VideoRecorder> video_recorder_;
 };

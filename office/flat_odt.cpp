@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace office {
 
 namespace {
@@ -134,17 +136,28 @@ QList<QStringView> blank_and_text_parts(QStringView text)
     return parts;
 }
 
+enum class Blanks { None, InText, Alone };
+
 // The form pads its lines with blanks counted as half an em each, the width
 // of a 宋体 blank; a Latin font's blank is about a quarter em. Blanks get
 // the difference as letter spacing, so padded lines reach the width they
 // were counted for, in LibreOffice and in Word alike.
-QString text_properties(double size, bool bold, bool underline, bool blanks = false)
+//
+// A line that holds only blanks (a ruled line, an empty answer) would hold
+// no Chinese character, and Word and LibreOffice reading a .doc set blanks in
+// the Latin face: 14 pt of Times New Roman is a little less than one 15.6 pt
+// grid line, where a line with Chinese takes two, so such lines printed at
+// half height. Their blanks are set in 宋体, whose line is as high as the
+// others.
+QString text_properties(double size, bool bold, bool underline, Blanks blanks = Blanks::None)
 {
     QString p = QStringLiteral("<style:text-properties fo:font-size=\"%1\" style:font-size-asian=\"%1\" "
                                "style:font-size-complex=\"%1\"")
                     .arg(pt(size));
-    if (blanks)
+    if (blanks != Blanks::None)
         p += QStringLiteral(" fo:letter-spacing=\"%1\"").arg(pt(size / 4));
+    if (blanks == Blanks::Alone)
+        p += QStringLiteral(" style:font-name=\"宋体\"");
     if (bold)
         p += QStringLiteral(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" "
                             "style:font-weight-complex=\"bold\"");
@@ -195,10 +208,16 @@ QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state)
                                          QStringLiteral("paragraph"),
                                          QStringLiteral(" style:parent-style-name=\"Standard\""));
         body += QStringLiteral("<text:p text:style-name=\"%1\">").arg(pname);
+        const bool only_blanks = std::all_of(p.pieces.cbegin(), p.pieces.cend(), [](const Piece &piece) {
+            return std::all_of(piece.text.cbegin(), piece.text.cend(),
+                               [](QChar c) { return c == QLatin1Char(' '); });
+        });
         for (const Piece &piece : p.pieces) {
             const TypedRun &run = runs[piece.run];
             for (const QStringView part : blank_and_text_parts(piece.text)) {
-                const bool blanks = part.front() == QLatin1Char(' ');
+                const Blanks blanks = part.front() != QLatin1Char(' ') ? Blanks::None
+                                      : only_blanks                    ? Blanks::Alone
+                                                                       : Blanks::InText;
                 const QString tname = style_name(
                     text_styles, text_properties(run.font_size, run.bold, run.underline, blanks),
                     QStringLiteral("T"), QStringLiteral("text"), QString());

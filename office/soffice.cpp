@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -22,12 +23,16 @@ namespace {
 // hangs must not hold the program for ever.
 constexpr int kSofficeTimeoutMs = 120000;
 
-// Our own LibreOffice profile: a user's running LibreOffice (default
-// profile) would otherwise take the call over its pipe and keep it.
-QString profile_url()
+// A LibreOffice profile of this run alone. A soffice started on a profile
+// that another LibreOffice already runs on hands its command over that
+// one's pipe and exits at once, often before the file is written, or to an
+// instance that hangs: a user's LibreOffice (default profile), a second
+// Scrivel saving at the same time, or one left over from a killed run.
+// With a fresh profile per run no other instance can take the call; it
+// costs about half a second.
+QString profile_url(const QTemporaryDir &profile)
 {
-    return QUrl::fromLocalFile(paths::cache_dir() + QStringLiteral("/lo-profile"))
-        .toString(QUrl::FullyEncoded);
+    return QUrl::fromLocalFile(profile.path()).toString(QUrl::FullyEncoded);
 }
 
 // 宋体 (SimSun) is the document's Chinese face. Where it is not installed,
@@ -82,12 +87,16 @@ bool run_soffice(const QString &soffice, const QStringList &args)
 {
     if (soffice.isEmpty())
         return false;
+    QDir().mkpath(paths::cache_dir());
+    const QTemporaryDir profile(paths::cache_dir() + QStringLiteral("/lo-profile-XXXXXX"));
+    if (!profile.isValid())
+        return false;
     QProcess p;
     p.setProgram(soffice);
     p.setArguments(QStringList{QStringLiteral("--headless"), QStringLiteral("--invisible"),
                                QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
                                QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                               QStringLiteral("-env:UserInstallation=") + profile_url()}
+                               QStringLiteral("-env:UserInstallation=") + profile_url(profile)}
                    + args);
     p.setProcessEnvironment(soffice_environment());
     p.setStandardInputFile(QProcess::nullDevice());
@@ -96,8 +105,12 @@ bool run_soffice(const QString &soffice, const QStringList &args)
     p.start();
     if (!p.waitForStarted(10000))
         return false;
-    if (!p.waitForFinished(kSofficeTimeoutMs)) {
-        ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
+    const auto session = static_cast<pid_t>(p.processId());
+    const bool finished = p.waitForFinished(kSofficeTimeoutMs);
+    // Nothing of this run outlives it (soffice.bin may linger after the
+    // launcher script): its whole session ends before its profile goes.
+    ::kill(-session, SIGKILL);
+    if (!finished) {
         p.waitForFinished(5000);
         return false;
     }
@@ -142,6 +155,15 @@ QString locate_soffice()
         if (is_executable_file(c))
             return c;
     return {};
+}
+
+bool has_window_system(const QString &soffice)
+{
+    const QFileInfo program(QFileInfo(soffice).canonicalFilePath());
+    const QDir dir = program.absoluteDir();
+    if (program.filePath().isEmpty() || !dir.exists(QStringLiteral("soffice.bin")))
+        return true;
+    return !dir.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
 }
 
 bool open_for_preview(const QString &soffice, const QString &path)

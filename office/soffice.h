@@ -29,6 +29,13 @@ bool run_soffice(const QString &soffice, const QStringList &args);
 QString convert(const QString &soffice, const QString &input, const QString &target,
                 const QString &out_dir);
 
+// Whether this LibreOffice can open windows. A LibreOffice install holds
+// soffice.bin and, unless it is the headless-only build (Debian's
+// libreoffice-core-nogui), a window-system plugin (libvclplug_*) beside it.
+// A program that is not recognisably a LibreOffice install is assumed to
+// show windows.
+bool has_window_system(const QString &soffice);
+
 // Shows a file in a visible LibreOffice window of the user's own profile (so
 // it joins a LibreOffice the user already runs). Does not wait for the
 // window; false when soffice or the file is missing or will not start.

@@ -2,6 +2,7 @@
 
 #include "office/blank_document.h"
 #include "office/flat_odt.h"
+#include "office/printer_state.h"
 #include "office/printing.h"
 #include "office/soffice.h"
 #include "platform/gbk.h"
@@ -33,6 +34,7 @@ struct WordProcessorLink::Impl
     QString path;
     QString soffice;
     bool visible = false;
+    bool printer_paused = false;
 
     QString soffice_path()
     {
@@ -157,6 +159,12 @@ bool WordProcessorLink::export_document(const QString &path)
 
 bool WordProcessorLink::print_document()
 {
+    // A queued job on a working printer is printed; one on a paused printer
+    // would come out whenever it is resumed, so none is sent.
+    const PrinterState printer = default_printer_state();
+    d->printer_paused = printer == PrinterState::Paused;
+    if (printer == PrinterState::Paused || printer == PrinterState::Rejecting || printer == PrinterState::None)
+        return false;
     QTemporaryDir tmp;
     const bool writer = d->kind == Impl::Kind::Typed || text_file_kind(d->path) == QLatin1String("txt");
     const QString pdf = d->convert_to(tmp, writer ? QStringLiteral("pdf:writer_pdf_Export")
@@ -182,6 +190,8 @@ void WordProcessorLink::quit_application()
     d->soffice.clear();
 }
 
+bool WordProcessorLink::printer_paused() const { return d->printer_paused; }
+
 const QList<TypedRun> &WordProcessorLink::typed() const { return d->typed; }
 
 bool WordProcessorLink::write_blank_document(const QString &path)
@@ -192,6 +202,11 @@ bool WordProcessorLink::write_blank_document(const QString &path)
 bool WordProcessorLink::open_for_preview(const QString &soffice, const QString &path)
 {
     return office::open_for_preview(soffice, path);
+}
+
+bool WordProcessorLink::shows_windows(const QString &soffice)
+{
+    return office::has_window_system(soffice);
 }
 
 bool WordProcessorLink::start_writer()

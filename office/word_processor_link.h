@@ -44,8 +44,12 @@ public:
     // fails, or text was typed into a user's file (that typing is not kept).
     bool save_document_as(const QString &path);
     // Renders the document to PDF with LibreOffice and hands it to the
-    // default CUPS printer (lp); true when the printer took the job.
+    // default CUPS printer (lp); true when the printer took the job. A
+    // paused or rejecting default printer is asked about first and gets no
+    // job: false, and printer_paused() says which.
     bool print_document();
+    // Whether the last print_document() found the default printer paused.
+    bool printer_paused() const;
     // Discards the document and unsaved typing; never asks.
     void close_document();
     void quit_application();
@@ -64,6 +68,9 @@ public:
     // (so it joins a LibreOffice the user already runs). Does not wait for
     // the window; false when soffice or the file is missing or will not start.
     static bool open_for_preview(const QString &soffice, const QString &path);
+    // False for a headless-only LibreOffice, which would start invisibly,
+    // keep the file open and show nothing.
+    static bool shows_windows(const QString &soffice);
     // A visible Writer / Calc window with a new document (tool menu).
     static bool start_writer();
     static bool start_calc();

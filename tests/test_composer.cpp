@@ -175,7 +175,7 @@ private slots:
             << "7" << "13" << none << QList<int>{1, 24} << true << "" << one_two_byte << Runs{};
         QTest::newRow("one question")
             << "7" << "13" << QList<int>{1} << none << true << "" << one_two_byte
-            << qa(1, 1) + ruled(18) + footer(false);
+            << qa(1, 1) + ruled(6) + footer(false);
         QTest::newRow("questions 1-4")
             << "7" << "13" << slots_(1, 4) << none << true << "" << one_two_byte
             << qa(1, 4) + footer(true);
@@ -187,21 +187,26 @@ private slots:
             << qa(1, 4) + footer(true) + page_break() + qa(5, 14) + footer(true);
         QTest::newRow("questions 1-3 empty, 4-24 filled")
             << "7" << "13" << slots_(4, 24) << none << true << "" << one_two_byte
-            << qa(4, 13) + footer(true) + page_break() + qa(14, 23) + footer(true) + page_break() + qa(24, 24)
-               + ruled(18) + footer(false);
+            << qa(4, 7) + footer(true) + page_break() + qa(8, 17) + footer(true) + page_break() + qa(18, 24)
+               + ruled(6) + footer(false);
         QTest::newRow("all 24 filled: last page full, no ruled lines")
             << "7" << "13" << slots_(1, 24) << none << true << "" << one_two_byte
             << qa(1, 4) + footer(true) + page_break() + qa(5, 14) + footer(true) + page_break() + qa(15, 24)
                + footer(false);
-        QTest::newRow("count passes 20 where no test is made")
+        QTest::newRow("gap in the middle: the footer follows the slot that fills the page")
             << "7" << "13" << slots_(1, 13) + slots_(19, 24) << none << true << "" << one_two_byte
-            << qa(1, 4) + footer(true) + page_break() + qa(5, 13) + qa(19, 24) + footer(false);
+            << qa(1, 4) + footer(true) + page_break() + qa(5, 13) + qa(19, 19) + footer(true) + page_break()
+               + qa(20, 24) + ruled(10) + footer(false);
+        QTest::newRow("gaps before page 1 fills")
+            << "7" << "13" << QList<int>{2, 5, 9, 10, 11} << none << true << "" << one_two_byte
+            << qa(2, 2) + qa(5, 5) + qa(9, 10) + footer(true) + page_break() + qa(11, 11) + ruled(18)
+               + footer(false);
         QTest::newRow("hang1 and hang2 missing")
             << "7" << "13" << slots_(1, 5) << none << false << "" << one_two_byte
             << qa(1, 4) + footer(true, "", "") + page_break() + qa(5, 5) + ruled(18) + footer(false, "", "");
         QTest::newRow("case notes with line breaks are not typed")
             << "7" << "13" << QList<int>{1} << none << true << "经过：\r\n第二行\n第三行" << one_two_byte
-            << qa(1, 1) + ruled(18) + footer(false);
+            << qa(1, 1) + ruled(6) + footer(false);
     }
 
     void layout()
@@ -241,6 +246,61 @@ private slots:
         // Answers under empty questions are stored all the same.
         for (int k : answers)
             QCOMPARE(profile::read_string(template_path(form), "set", QStringLiteral("num%1").arg(22 + 2 * k)), answer(k));
+    }
+
+    // Lines are counted as printed: a question or answer wider than the line
+    // (about 33.6 em at 14 pt) takes two, and a slot that no longer fits on
+    // its page goes to the next one after ruled lines and the footer.
+    void wrapping_lines_count_as_printed_data()
+    {
+        QTest::addColumn<int>("long_slot");  // its answer wraps once (0: none)
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<Runs>("body");
+
+        const QString wide_answer = QStringLiteral("答：") + QString(40, u'很');
+        Runs wrapped = qa(1, 2) + Runs{run(question(3) + QString(66, u' ') + "\r\n", true)}
+            + Runs{run(wide_answer + QString(66, u' ') + "\r\n", true)};
+        QTest::newRow("an answer that wraps pushes the next slot over")
+            << 3 << "工地宿舍" << wrapped + ruled(1) + footer(true) + page_break() + qa(4, 4) + ruled(18)
+                   + footer(false);
+        QTest::newRow("a wrapping address takes a line of page 1")
+            << 0 << QString(40, u'址') << qa(1, 3) + ruled(1) + footer(true) + page_break() + qa(4, 4)
+                   + ruled(18) + footer(false);
+        // "电话：13800000000   住址：" is 26 bytes: with 20 full-width
+        // characters and a digit the line is 67 bytes, still one line; one
+        // more byte wraps it.
+        QTest::newRow("just under the line's width")
+            << 0 << QString(20, u'址') + u'1' << qa(1, 4) + footer(true);
+        QTest::newRow("just over the line's width")
+            << 0 << QString(20, u'址') + QStringLiteral("12") << qa(1, 3) + ruled(1) + footer(true) + page_break()
+                   + qa(4, 4) + ruled(18) + footer(false);
+    }
+
+    void wrapping_lines_count_as_printed()
+    {
+        QFETCH(int, long_slot);
+        QFETCH(QString, address);
+        QFETCH(Runs, body);
+
+        write_set_ini(true);
+        MemoryForm form;
+        fill_base(form);
+        form.set_text({Field::Address}, address);
+        for (int k = 1; k <= 4; ++k) {
+            form.set_text({Field::Question, k}, question(k));
+            form.set_text({Field::Answer, k}, answer(k));
+        }
+        if (long_slot > 0)
+            form.set_text({Field::Answer, long_slot}, QStringLiteral("答：") + QString(40, u'很'));
+
+        WordProcessorLink link;
+        compose_transcript(form, link);
+        const Runs typed = link.typed();
+        qsizetype start = 0;
+        while (start < typed.size() && typed[start].text != QStringLiteral("笔 录 内 容：\r\n"))
+            ++start;
+        QVERIFY(start < typed.size());
+        compare_runs(typed.mid(start + 1), body);
     }
 
     // The template the composer leaves is the one write_template writes:

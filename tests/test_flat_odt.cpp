@@ -67,6 +67,8 @@ Doc read(const QByteArray &xml)
                 parts << (t.value(QLatin1StringView("fo:font-weight")) == u"bold" ? QStringLiteral("b") : QString());
                 parts << (t.hasAttribute(QLatin1StringView("style:text-underline-style")) ? QStringLiteral("u") : QString());
                 parts << (t.hasAttribute(QLatin1StringView("fo:letter-spacing")) ? QStringLiteral("s") : QString());
+                if (t.hasAttribute(QLatin1StringView("style:font-name")))
+                    parts << t.value(QLatin1StringView("style:font-name")).toString();
                 para->spans << parts.join(u'|');
             } else if (name == u"text:s" && para) {
                 para->text += QString(a.value(QLatin1StringView("text:c")).toInt(), u' ');
@@ -167,6 +169,23 @@ private slots:
         QCOMPARE(doc.paras[0].text, QStringLiteral("标题值  "));
         QCOMPARE(doc.paras[0].spans,
                  (QStringList{QStringLiteral("22pt|b||"), QStringLiteral("14pt||u|"), QStringLiteral("14pt||u|s")}));
+    }
+
+    // A line of blanks alone (a ruled line, an empty answer) sets them in
+    // 宋体: in the Latin face such a line is lower than the lines with
+    // Chinese, and the saved .doc printed it at half height.
+    void blank_lines_are_set_in_the_chinese_face()
+    {
+        TypedRun ruled = run(QString(69, u' ') + QStringLiteral("\r\n"), 14);
+        ruled.underline = true;
+        TypedRun answer = run(QStringLiteral("答：是。") + QString(66, u' ') + QStringLiteral("\r\n"), 14);
+        answer.underline = true;
+        const Doc doc = read(flat_odt({ruled, answer}, TypedRun{}));
+        QVERIFY2(doc.error.isEmpty(), qPrintable(doc.error));
+        QCOMPARE(doc.paras.size(), 3);
+        QCOMPARE(doc.paras[0].text, QString(69, u' '));
+        QCOMPARE(doc.paras[0].spans, QStringList{QStringLiteral("14pt||u|s|宋体")});
+        QCOMPARE(doc.paras[1].spans, (QStringList{QStringLiteral("14pt||u|"), QStringLiteral("14pt||u|s")}));
     }
 
     // The typed document sits on the page setup of the blank document, and

@@ -9,6 +9,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
+
 namespace transcript {
 
 namespace {
@@ -16,6 +19,21 @@ namespace {
 constexpr int first_page_lines = 8;
 constexpr int page_lines = 20;
 const QString crlf = QStringLiteral("\r\n");
+
+// A 14-point line on the page holds about 33.6 em: 67.2 GBK bytes, a
+// full-width character (two bytes) one em, a Latin one (one byte) half.
+constexpr double line_bytes = 67.2;
+
+// Lines a typed line takes on paper. Trailing blanks hang past the margin
+// and never wrap.
+int printed_lines(const QString &line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == u' ')
+        --end;
+    const qsizetype bytes = gbk::byte_length(line.left(end));
+    return std::max(1, static_cast<int>(std::ceil(static_cast<double>(bytes) / line_bytes)));
+}
 
 QString blanks(int n)
 {
@@ -55,7 +73,25 @@ public:
 private:
     QString text(Field field, int slot = 0) const { return form_.text({field, slot}); }
 
-    void type(const QString &text) { link_.type_text(text); }
+    void type(const QString &text)
+    {
+        link_.type_text(text);
+        if (measure_lines_)
+            measure(text);
+    }
+
+    // A particulars line that wraps takes room from the first page's body.
+    void measure(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c == u'\n') {
+                page_capacity_ -= printed_lines(current_line_) - 1;
+                current_line_.clear();
+            } else if (c != u'\r') {
+                current_line_ += c;
+            }
+        }
+    }
 
     void type_underlined(const QString &text)
     {
@@ -87,6 +123,7 @@ private:
         link_.open_document(blank);
         link_.set_application_visible(false);
         page_line_count_ = 0;
+        page_capacity_ = first_page_lines;
     }
 
     void heading()
@@ -102,6 +139,7 @@ private:
 
     void particulars()
     {
+        measure_lines_ = true;
         const QString two = blanks(2);
 
         type(QStringLiteral("笔录起至时间："));
@@ -162,6 +200,7 @@ private:
         type(QStringLiteral(" 记录人："));
         type_underlined(two + text(Field::Recorder) + blanks(17) + crlf + crlf);
         write_next_keys(3);
+        measure_lines_ = false;
     }
 
     // Read each time a footer is typed, as the site may edit Set.ini.
@@ -172,8 +211,8 @@ private:
              + (break_after_second ? crlf : QString()));
     }
 
-    // A footer closes its page: the next slot starts a new one even when a
-    // long question wrapped or the first page has room for one more line.
+    // A footer closes its page: the next slot starts a new one even when the
+    // page would have room for one more line.
     void page_footer(int slot, bool break_after_second)
     {
         link_.set_underline(office::Underline::Off);
@@ -182,6 +221,27 @@ private:
             link_.type_text(QStringLiteral("\f"));
         link_.set_underline(office::Underline::On);
         page_line_count_ = 0;
+        page_capacity_ = page_lines;
+    }
+
+    // The footer's second line breaks unless the transcript ends with it: a
+    // full last page (slot 24) never breaks, the first page's footer and the
+    // one after slots 21 to 23 always do, the others when a later slot holds
+    // anything.
+    bool break_after_footer(int slot) const
+    {
+        if (slot == settings::slot_count)
+            return false;
+        if ((slot >= 4 && slot <= 6) || slot >= 21)
+            return true;
+        return !slots_after_empty(slot);
+    }
+
+    void ruled_lines(int count)
+    {
+        const QString ruled = blanks(69) + crlf;
+        for (int i = 0; i < count; ++i)
+            type(ruled);
     }
 
     bool questions_after(int slot) const
@@ -202,6 +262,10 @@ private:
         return true;
     }
 
+    // Each page holds a fixed number of body lines counted as printed, so
+    // that every page ends with its footer: a slot goes onto the page only
+    // when both its lines fit, otherwise the page is ruled to its end and
+    // closed first; a footer follows the slot that fills the page.
     void body()
     {
         type(QStringLiteral("笔 录 内 容：\r\n"));
@@ -211,18 +275,20 @@ private:
         for (int k = 1; k <= settings::slot_count; ++k) {
             write_next_keys(2);
             const QString question = text(Field::Question, k);
-            if (!question.isEmpty()) {
-                page_line_count_ += 2;
-                type(question + padding);
-                type(text(Field::Answer, k) + padding);
+            if (question.isEmpty())
+                continue;
+            const QString answer = text(Field::Answer, k);
+            const int lines = printed_lines(question) + printed_lines(answer);
+            const bool fresh_page = page_line_count_ == 0 && page_capacity_ == page_lines;
+            if (page_line_count_ + lines > page_capacity_ && !fresh_page) {
+                ruled_lines(page_capacity_ - page_line_count_);
+                page_footer(k - 1, true);
             }
-
-            if (k >= 4 && k <= 6 && page_line_count_ == first_page_lines)
-                page_footer(k, true);
-            else if (k >= 12 && k <= 18 && page_line_count_ == page_lines)
-                page_footer(k, !slots_after_empty(k));
-            else if (k >= 21 && k <= 23 && page_line_count_ == page_lines)
-                page_footer(k, true);
+            page_line_count_ += lines;
+            type(question + padding);
+            type(answer + padding);
+            if (page_line_count_ >= page_capacity_)
+                page_footer(k, break_after_footer(k));
         }
     }
 
@@ -231,11 +297,7 @@ private:
         if (page_line_count_ == 0)
             return;
         link_.set_underline(office::Underline::On);
-        if (page_line_count_ <= 18) {
-            const QString ruled = blanks(69) + crlf;
-            for (int i = 0; i < page_lines - page_line_count_; ++i)
-                type(ruled);
-        }
+        ruled_lines(page_capacity_ - page_line_count_);
         link_.set_underline(office::Underline::Off);
         footer_lines(false);
     }
@@ -250,6 +312,9 @@ private:
     office::WordProcessorLink &link_;
     const TemplateWrites writes_;
     int page_line_count_ = 0;
+    int page_capacity_ = first_page_lines;
+    bool measure_lines_ = false;
+    QString current_line_;
     qsizetype next_key_ = 0;
 };
 

@@ -56,5 +56,12 @@ inline QString save_failed(const QString &path)
     return QStringLiteral("笔录WORD文件没有保存成功：<") + path + QStringLiteral(">");
 }
 inline const QString print_failed = QStringLiteral("笔录没有打印成功，请检查打印机。");
+// A paused default printer takes jobs and keeps them: the transcript is not
+// on paper, and no job is left waiting to come out later.
+inline const QString printer_paused = QStringLiteral("打印机已暂停，笔录没有打印。请先在打印机设置中恢复打印机，再重新打印。");
+// The headless-only LibreOffice would start invisibly and keep the file open.
+inline const QString no_window_system = QStringLiteral(
+    "本机的 LibreOffice 没有图形界面（只能在后台工作），无法打开窗口。"
+    "请安装 libreoffice-writer、libreoffice-calc 和 libreoffice-gtk3。");
 
 } // namespace transcript::document_messages

@@ -28,6 +28,11 @@ bool form_complete(const TranscriptForm &form, const QString &incomplete_text)
     return true;
 }
 
+void report_print_failure(const office::WordProcessorLink &link)
+{
+    dialogs::show_message(link.printer_paused() ? msg::printer_paused : msg::print_failed, msg::title_error);
+}
+
 } // namespace
 
 bool word_processor_installed(CommandValues &values)
@@ -75,6 +80,10 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
 
 void preview_document(const CommandValues &values, const QString &path)
 {
+    if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
+        dialogs::show_message(msg::no_window_system, msg::title_notice);
+        return;
+    }
     office::WordProcessorLink::open_for_preview(values.word_processor_path, path);
 }
 
@@ -109,7 +118,7 @@ void print_command(TranscriptForm &form, CommandValues &values, office::WordProc
     link.close_document();
     link.quit_application();
     if (!printed) {
-        dialogs::show_message(msg::print_failed, msg::title_error);
+        report_print_failure(link);
         return;
     }
     values.status_text = msg::printed_chosen;
@@ -132,7 +141,7 @@ void print_current_transcript(TranscriptForm &form, CommandValues &values, offic
     waits::fixed_wait(1234);
     link.quit_application();
     if (!printed) {
-        dialogs::show_message(msg::print_failed, msg::title_error);
+        report_print_failure(link);
         return;
     }
     values.status_text = msg::printed_current;
@@ -152,7 +161,7 @@ bool print_viewer_text(CommandValues &values, office::WordProcessorLink &link)
     link.close_document();
     link.quit_application();
     if (!printed)
-        dialogs::show_message(msg::print_failed, msg::title_error);
+        report_print_failure(link);
     return printed;
 }
 
@@ -162,6 +171,10 @@ void start_word_processor(CommandValues &values)
         dialogs::show_message(msg::no_word_processor, msg::title_cannot_print_spaced);
         return;
     }
+    if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
+        dialogs::show_message(msg::no_window_system, msg::title_notice);
+        return;
+    }
     office::WordProcessorLink::start_writer();
 }
 
@@ -169,6 +182,10 @@ void start_spreadsheet(CommandValues &values)
 {
     if (!word_processor_installed(values)) {
         dialogs::show_message(msg::no_spreadsheet, msg::title_cannot_print_spaced);
+        return;
+    }
+    if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
+        dialogs::show_message(msg::no_window_system, msg::title_notice);
         return;
     }
     office::WordProcessorLink::start_calc();

@@ -49,5 +49,20 @@ $SUDO cupsenable "$queue"
 $SUDO cupsaccept "$queue"
 $SUDO lpadmin -d "$queue"
 
+# Two more queues on the same device for the printer-state tests, which
+# point LPDEST at them (the machine's default printer stays as it is): one
+# paused (takes jobs and holds them), one rejecting jobs. Jobs left on the
+# paused queue are cancelled, so none comes out later.
+for extra in ScrivelPaused ScrivelRejecting; do
+  if ! lpstat -v "$extra" >/dev/null 2>&1; then
+    $SUDO lpadmin -p "$extra" -E -v cups-pdf:/scrivel -P "$ppd" -o PageSize=A4
+  fi
+done
+$SUDO cupsdisable -r "scrivel test: paused" ScrivelPaused
+$SUDO cupsaccept ScrivelPaused
+$SUDO cancel -a ScrivelPaused 2>/dev/null || true
+$SUDO cupsenable ScrivelRejecting
+$SUDO cupsreject -r "scrivel test: rejecting" ScrivelRejecting
+
 echo "$out_dir" > "$out_note"
 echo "test-services: default printer $queue -> $out_dir"
