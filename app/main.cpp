@@ -55,5 +55,6 @@ int main(int argc, char *argv[])
     MainWindow window; // hidden until the start-up sequence shows it
     install_startup_probe(&window);
     window.run_startup_sequence();
+    recover_unsaved_recordings_at_start();
     return app.exec();
 }

@@ -4,10 +4,12 @@
 
 #include "app/accessible_names.h"
 #include "app/combo_lists.h"
+#include "app/recording_panel_view.h"
 #include "app/status_clock.h"
 #include "app/video_preview_widgets.h"
 #include "app/visual_style.h"
 #include "app/window_texts.h"
+#include "capture/audio/recording_handlers.h"
 #include "capture/video/video_recorder.h"
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
@@ -59,6 +61,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->statusBar->addWidget(status_pane_, 1);
     ui_->statusBar->setSizeGripEnabled(false); // the window has a fixed size
     status_clock_ = new StatusClock(status_pane_, values_, this);
+    recording_panel_ = std::make_unique<RecordingPanelView>(*ui_, values_);
+    recording_ = std::make_unique<capture::RecordingHandlers>(*recording_panel_);
 
     setup_video();
     name_controls(this);
@@ -340,16 +344,6 @@ void MainWindow::on_ftp_settings()
     panel->setVisible(!panel->isVisible());
 }
 
-void MainWindow::on_open_recording()
-{
-    ui_->recordingPanel->show();
-}
-
-void MainWindow::on_close_recording()
-{
-    ui_->recordingPanel->hide();
-}
-
 void MainWindow::on_close_viewer()
 {
     ui_->textViewerEdit->hide();
@@ -367,9 +361,3 @@ void MainWindow::on_check_update() {}
 void MainWindow::on_show_guide() {}
 void MainWindow::on_show_help() {}
 void MainWindow::on_show_contact() {}
-void MainWindow::on_record() {}
-void MainWindow::on_pause_recording() {}
-void MainWindow::on_resume_recording() {}
-void MainWindow::on_stop_and_save_recording() {}
-void MainWindow::on_play() {}
-void MainWindow::on_stop_playback() {}

@@ -12,8 +12,9 @@
 class QComboBox;
 class QLabel;
 class StatusClock;
+class RecordingPanelView;
 class VideoPreviewWidgets;
-namespace capture { class VideoRecorder; }
+namespace capture { class RecordingHandlers; class VideoRecorder; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
 
@@ -95,7 +96,7 @@ public:
     void on_show_help();
     void on_open_website();
     void on_show_contact();
-    // Recording panel
+    // Recording panel (recording_actions.cpp)
     void on_record();
     void on_pause_recording();
     void on_resume_recording();
@@ -124,9 +125,15 @@ private:
     WindowValues values_;
     QLabel *status_pane_ = nullptr;
     StatusClock *status_clock_ = nullptr;
+    std::unique_ptr<RecordingPanelView> recording_panel_;
+    std::unique_ptr<capture::RecordingHandlers> recording_; // goes before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
     // The recorder after the preview it paints: it ends first.
     std::unique_ptr<VideoPreviewWidgets> video_preview_;
     std::unique_ptr<capture::VideoRecorder> video_recorder_;
 };
+
+// At program start, once the window is up: a recording the last run left
+// unsaved (a crash, a power cut) is moved into BL and the user is told where.
+void recover_unsaved_recordings_at_start();
