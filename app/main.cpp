@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/startup_probe.h"
 #include "app/translations.h"
+#include "net/http_client.h"
 #include "platform/paths.h"
 #include "resources/init_resources.h"
 #include "transcript/render.h"
@@ -52,9 +53,15 @@ int main(int argc, char *argv[])
     init_resources();
     install_chinese_translations();
 
+    // The program's one HttpClient: made before the window, gone at exit.
+    net::HttpClient http_client;
+
     MainWindow window; // hidden until the start-up sequence shows it
+    window.set_http_client(&http_client);
     install_startup_probe(&window);
-    window.run_startup_sequence();
+    // Closing the password window without the password ends the program.
+    if (!window.run_startup_sequence())
+        return 0;
     recover_unsaved_recordings_at_start();
     return app.exec();
 }

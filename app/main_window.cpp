@@ -11,6 +11,7 @@
 #include "app/window_texts.h"
 #include "capture/audio/recording_handlers.h"
 #include "capture/video/video_recorder.h"
+#include "net/ftp_exchange.h"
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
@@ -24,7 +25,8 @@
 using transcript::Field;
 using transcript::FieldRef;
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), ftp_(std::make_unique<net::FtpExchange>())
 {
     ui_->setupUi(this);
     setFixedSize(1025, 642);
@@ -200,10 +202,10 @@ void MainWindow::set_text(FieldRef field, const QString &text)
 
 // --- Start-up ---
 
-void MainWindow::run_startup_sequence()
+bool MainWindow::run_startup_sequence()
 {
-    if (!isVisible())
-        check_lock_at_startup();
+    if (!isVisible() && !check_lock_at_startup())
+        return false;
 
     values_.status_text = window_texts::version;
     status_pane_->setText(values_.status_text);
@@ -223,19 +225,7 @@ void MainWindow::run_startup_sequence()
     fill_start_time();
     ui_->sexCombo->setCurrentIndex(0);
     pour_catalogue(settings::load_phrase_catalogue());
-}
-
-void MainWindow::check_lock_at_startup()
-{
-    // The start-up password takes this over: it shows the window at once, or
-    // after the right password.
-    show();
-}
-
-void MainWindow::open_rules_window()
-{
-    // Shows the legal reference window modally; filled in with the reference
-    // windows.
+    return true;
 }
 
 void MainWindow::attach_tooltips()
@@ -351,13 +341,3 @@ void MainWindow::on_close_viewer()
     ui_->closeViewerButton->hide();
 }
 
-// --- Still to be filled in ---
-
-void MainWindow::on_ftp_upload() {}
-void MainWindow::on_ftp_download() {}
-void MainWindow::on_set_password() {}
-void MainWindow::on_remove_password() {}
-void MainWindow::on_check_update() {}
-void MainWindow::on_show_guide() {}
-void MainWindow::on_show_help() {}
-void MainWindow::on_show_contact() {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_values.h"
+#include "net/ftp_panel.h"
 #include "settings/slots.h"
 #include "transcript/transcript_form.h"
 
@@ -17,11 +18,12 @@ class VideoPreviewWidgets;
 namespace capture { class RecordingHandlers; class VideoRecorder; }
 namespace Ui { class MainWindow; }
 namespace settings { struct PhraseCatalogue; }
+namespace net { class FtpExchange; class HttpClient; }
 
 // The one window of the program: the transcript form, its tool panels, menus,
 // side buttons and status line. The form is the transcript; the other parts of
 // the program read and write it through TranscriptForm and the widgets here.
-class MainWindow : public QMainWindow, public transcript::TranscriptForm
+class MainWindow : public QMainWindow, public transcript::TranscriptForm, public net::FtpPanel
 {
     Q_OBJECT
 public:
@@ -41,9 +43,13 @@ public:
     QComboBox *answer_box(int slot) const;
     QLabel *status_pane() const { return status_pane_; }
 
+    // The program's one HTTP client, made before the window (main.cpp).
+    void set_http_client(net::HttpClient *client) { http_client_ = client; }
+
     // At start and at every new transcript. The lock check runs only while the
-    // window is still hidden.
-    void run_startup_sequence();
+    // window is still hidden. False when the password window was closed
+    // without the password: the window stays hidden and the program ends.
+    bool run_startup_sequence();
 
     // Puts the place defaults into their fields and the phrases in front of
     // what each list holds, key 1 on top, without changing the shown texts.
@@ -71,17 +77,19 @@ public:
     void on_slot2_question_chosen();
     void on_slot3_question_chosen();
 
-    // --- Handlers whose work is done elsewhere; still to be filled in ---
-    // Network
+    // --- Network (net_actions.cpp) ---
     void on_ftp_upload();
     void on_ftp_download();
+    void on_check_update();
+
+    // --- Handlers whose work is done elsewhere; still to be filled in ---
     // Video (video_actions.cpp)
     void on_start_video();
     void on_stop_video();
     capture::VideoRecorder &video_recorder() { return *video_recorder_; }
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
-    // Security
+    // Security (lock_actions.cpp)
     void on_set_password();
     void on_remove_password();
     // Tools
@@ -89,9 +97,7 @@ public:
     void on_open_text_editor();
     void on_download_sogou_pinyin();
     void on_download_jidian_wubi();
-    // Update
-    void on_check_update();
-    // Help
+    // Help (info_actions.cpp, but the web site)
     void on_show_guide();
     void on_show_help();
     void on_open_website();
@@ -108,10 +114,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // net::FtpPanel over the boxes of the FTP panel (net_actions.cpp).
+    QString ftp_address() const override;
+    QString ftp_account() const override;
+    QString ftp_password() const override;
+    QString ftp_file_name() const override;
+    void set_ftp_work(const QString &path) override;
+    void set_status_text(const QString &text) override;
+
     // Start-up steps that other parts of the program take over.
-    void check_lock_at_startup();
+    bool check_lock_at_startup(); // lock_actions.cpp
     void create_desktop_shortcut();
-    void open_rules_window();
+    void open_rules_window(); // info_actions.cpp
 
     void attach_tooltips();
     void fill_start_time();
@@ -129,6 +143,8 @@ private:
     std::unique_ptr<capture::RecordingHandlers> recording_; // goes before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
+    std::unique_ptr<net::FtpExchange> ftp_; // one FTP connection for the run
+    net::HttpClient *http_client_ = nullptr;
     // The recorder after the preview it paints: it ends first.
     std::unique_ptr<VideoPreviewWidgets> video_preview_;
     std::unique_ptr<capture::VideoRecorder> video_recorder_;

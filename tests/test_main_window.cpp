@@ -13,6 +13,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,8 @@ class TestMainWindow : public QObject
 private:
     test_env::ScopedUserDirs user_dirs_; // the desktop entry lands here
     QTemporaryDir dir_;
+    // The rules window opens at start-up unless Set.ini says otherwise.
+    modal::AutoClose *rules_closer_ = nullptr;
 
     void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
 
@@ -83,10 +86,14 @@ private slots:
         QVERIFY(dir_.isValid());
         paths::set_program_dir(dir_.path());
         QApplication::setQuitOnLastWindowClosed(false);
+        rules_closer_ = new modal::AutoClose;
     }
+
+    void cleanupTestCase() { delete rules_closer_; }
 
     void init()
     {
+        rules_closer_->titles.clear();
         QFile::remove(dir_.filePath(QStringLiteral("Set.ini")));
         clock_source::set_fixed(QDateTime());
         visual_style::apply(QStringLiteral("4"));
@@ -296,6 +303,36 @@ private slots:
             QCOMPARE(QApplication::palette(), before);
             QCOMPARE(qApp->styleSheet(), sheet_before);
         }
+        w.close();
+    }
+
+    void rules_window_at_start_up_data()
+    {
+        QTest::addColumn<QString>("set_ini");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("no Set.ini") << QString() << 1;
+        QTest::newRow("key absent") << "[pop]\n" << 1;
+        QTest::newRow("empty") << "[pop]\ntanchu=\n" << 1;
+        QTest::newRow("1") << "[pop]\ntanchu=1\n" << 1;
+        QTest::newRow("two zeros") << "[pop]\ntanchu=00\n" << 1;
+        QTest::newRow("0") << "[pop]\ntanchu=0\n" << 0;
+    }
+
+    // Once at start, and again at each new transcript.
+    void rules_window_at_start_up()
+    {
+        QFETCH(QString, set_ini);
+        QFETCH(int, opened);
+        if (!set_ini.isNull())
+            write_set_ini(set_ini);
+        MainWindow w;
+        QVERIFY(w.run_startup_sequence());
+        QVERIFY(w.isVisible());
+        QCOMPARE(rules_closer_->titles.size(), opened);
+        w.on_new_transcript();
+        QCOMPARE(rules_closer_->titles.size(), 2 * opened);
+        for (const QString &title : rules_closer_->titles)
+            QCOMPARE(title, QString(33, u' ') + QStringLiteral("《公 安 法 制》"));
         w.close();
     }
 

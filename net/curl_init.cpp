@@ -1,0 +1,15 @@
+#include "net/curl_init.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace net {
+
+void ensure_curl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace net
