@@ -59,7 +59,9 @@ int main(int argc, char *argv[])
     MainWindow window; // hidden until the start-up sequence shows it
     window.set_http_client(&http_client);
     install_startup_probe(&window);
-    window.run_startup_sequence();
+    // Closing the password window without the password ends the program.
+    if (!window.run_startup_sequence())
+        return 0;
     recover_unsaved_recordings_at_start();
     return app.exec();
 }

@@ -15,13 +15,12 @@
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
+#include "shell/launch.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFont>
 #include <QRegularExpressionValidator>
-#include <QUrl>
 
 using transcript::Field;
 using transcript::FieldRef;
@@ -203,10 +202,10 @@ void MainWindow::set_text(FieldRef field, const QString &text)
 
 // --- Start-up ---
 
-void MainWindow::run_startup_sequence()
+bool MainWindow::run_startup_sequence()
 {
-    if (!isVisible())
-        check_lock_at_startup();
+    if (!isVisible() && !check_lock_at_startup())
+        return false;
 
     values_.status_text = window_texts::version;
     status_pane_->setText(values_.status_text);
@@ -226,25 +225,7 @@ void MainWindow::run_startup_sequence()
     fill_start_time();
     ui_->sexCombo->setCurrentIndex(0);
     pour_catalogue(settings::load_phrase_catalogue());
-}
-
-void MainWindow::check_lock_at_startup()
-{
-    // The start-up password takes this over: it shows the window at once, or
-    // after the right password.
-    show();
-}
-
-void MainWindow::create_desktop_shortcut()
-{
-    // Rewrites the desktop entry of the program; filled in with the shell
-    // integration.
-}
-
-void MainWindow::open_rules_window()
-{
-    // Shows the legal reference window modally; filled in with the reference
-    // windows.
+    return true;
 }
 
 void MainWindow::attach_tooltips()
@@ -303,7 +284,7 @@ void MainWindow::run_close_action()
 {
     if (settings::read_value(QStringLiteral("close"), QStringLiteral("control")) != QLatin1String("on"))
         return;
-    QDesktopServices::openUrl(QUrl(settings::read_value(QStringLiteral("close"), QStringLiteral("url"))));
+    shell::open_url(settings::read_value(QStringLiteral("close"), QStringLiteral("url")));
 }
 
 void MainWindow::on_exit()
@@ -360,16 +341,3 @@ void MainWindow::on_close_viewer()
     ui_->closeViewerButton->hide();
 }
 
-// --- Still to be filled in ---
-
-void MainWindow::on_open_province_site(int) {}
-void MainWindow::on_set_password() {}
-void MainWindow::on_remove_password() {}
-void MainWindow::on_open_calculator() {}
-void MainWindow::on_open_text_editor() {}
-void MainWindow::on_download_sogou_pinyin() {}
-void MainWindow::on_download_jidian_wubi() {}
-void MainWindow::on_show_guide() {}
-void MainWindow::on_show_help() {}
-void MainWindow::on_open_website() {}
-void MainWindow::on_show_contact() {}

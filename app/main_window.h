@@ -47,8 +47,9 @@ public:
     void set_http_client(net::HttpClient *client) { http_client_ = client; }
 
     // At start and at every new transcript. The lock check runs only while the
-    // window is still hidden.
-    void run_startup_sequence();
+    // window is still hidden. False when the password window was closed
+    // without the password: the window stays hidden and the program ends.
+    bool run_startup_sequence();
 
     // Puts the place defaults into their fields and the phrases in front of
     // what each list holds, key 1 on top, without changing the shown texts.
@@ -88,7 +89,7 @@ public:
     capture::VideoRecorder &video_recorder() { return *video_recorder_; }
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
-    // Security
+    // Security (lock_actions.cpp)
     void on_set_password();
     void on_remove_password();
     // Tools
@@ -96,7 +97,7 @@ public:
     void on_open_text_editor();
     void on_download_sogou_pinyin();
     void on_download_jidian_wubi();
-    // Help
+    // Help (info_actions.cpp, but the web site)
     void on_show_guide();
     void on_show_help();
     void on_open_website();
@@ -122,9 +123,9 @@ private:
     void set_status_text(const QString &text) override;
 
     // Start-up steps that other parts of the program take over.
-    void check_lock_at_startup();
+    bool check_lock_at_startup(); // lock_actions.cpp
     void create_desktop_shortcut();
-    void open_rules_window();
+    void open_rules_window(); // info_actions.cpp
 
     void attach_tooltips();
     void fill_start_time();

@@ -30,7 +30,8 @@ while IFS= read -r hit; do
   case "$folder" in
     app|tests|bench) continue ;;
   esac
-  if [[ "$target" == ui_*.h || "$target" == app/* ]]; then
+  # A subsystem may have form designs of its own (ui_login_window.h).
+  if [[ "$target" == ui_main_window.h || "$target" == app/* ]]; then
     complain "$file includes $target: only app/ sees the main window"
     continue
   fi

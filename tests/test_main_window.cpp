@@ -5,16 +5,19 @@
 #include "app/window_texts.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
+#include "platform/launcher.h"
 #include "platform/paths.h"
 #include "resources/init_resources.h"
+#include "shell/web_links.h"
 
 #include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,22 +32,26 @@
 
 using namespace transcript;
 
-// Catches the address CloseAction hands to the desktop.
-class UrlCatcher : public QObject
+// The addresses handed to the browser while the launcher was scripted.
+static QStringList opened_urls()
 {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
+    QStringList urls;
+    for (const launcher::Call &call : launcher::calls()) {
+        if (call.kind == launcher::Call::Kind::OpenUrl)
+            urls << call.command.arguments;
+    }
+    return urls;
+}
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private:
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry lands here
     QTemporaryDir dir_;
+    // The rules window opens at start-up unless Set.ini says otherwise.
+    modal::AutoClose *rules_closer_ = nullptr;
 
     void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
 
@@ -79,10 +86,14 @@ private slots:
         QVERIFY(dir_.isValid());
         paths::set_program_dir(dir_.path());
         QApplication::setQuitOnLastWindowClosed(false);
+        rules_closer_ = new modal::AutoClose;
     }
+
+    void cleanupTestCase() { delete rules_closer_; }
 
     void init()
     {
+        rules_closer_->titles.clear();
         QFile::remove(dir_.filePath(QStringLiteral("Set.ini")));
         clock_source::set_fixed(QDateTime());
         visual_style::apply(QStringLiteral("4"));
@@ -295,6 +306,36 @@ private slots:
         w.close();
     }
 
+    void rules_window_at_start_up_data()
+    {
+        QTest::addColumn<QString>("set_ini");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("no Set.ini") << QString() << 1;
+        QTest::newRow("key absent") << "[pop]\n" << 1;
+        QTest::newRow("empty") << "[pop]\ntanchu=\n" << 1;
+        QTest::newRow("1") << "[pop]\ntanchu=1\n" << 1;
+        QTest::newRow("two zeros") << "[pop]\ntanchu=00\n" << 1;
+        QTest::newRow("0") << "[pop]\ntanchu=0\n" << 0;
+    }
+
+    // Once at start, and again at each new transcript.
+    void rules_window_at_start_up()
+    {
+        QFETCH(QString, set_ini);
+        QFETCH(int, opened);
+        if (!set_ini.isNull())
+            write_set_ini(set_ini);
+        MainWindow w;
+        QVERIFY(w.run_startup_sequence());
+        QVERIFY(w.isVisible());
+        QCOMPARE(rules_closer_->titles.size(), opened);
+        w.on_new_transcript();
+        QCOMPARE(rules_closer_->titles.size(), 2 * opened);
+        for (const QString &title : rules_closer_->titles)
+            QCOMPARE(title, QString(33, u' ') + QStringLiteral("《公 安 法 制》"));
+        w.close();
+    }
+
     void plain_look_after_scheme()
     {
         visual_style::apply(QStringLiteral("2"));
@@ -472,15 +513,48 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(bool, opened);
-        write_set_ini(QStringLiteral("[close]\ncontrol=") + control + QStringLiteral("\nurl=scrivel-test://site/bye\n"));
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("scrivel-test"), &catcher, "open");
+        write_set_ini(QStringLiteral("[close]\ncontrol=") + control + QStringLiteral("\nurl=http://www.mohrss.gov.cn/\n"));
         MainWindow w;
         w.show();
+        launcher::ScopedScripted scripted;
         QVERIFY(w.close());
-        QDesktopServices::unsetUrlHandler(QStringLiteral("scrivel-test"));
-        QCOMPARE(catcher.opened, opened ? QList<QUrl>{QUrl(QStringLiteral("scrivel-test://site/bye"))}
-                                        : QList<QUrl>{});
+        QCOMPARE(opened_urls(), opened ? QStringList{"http://www.mohrss.gov.cn/"} : QStringList{});
+    }
+
+    // The start-up writes the program's entry on the user's desktop, pointing
+    // at this program folder.
+    void startup_writes_desktop_entry()
+    {
+        const QString link = user_dirs_.desktop() + QStringLiteral("/Scrivel.desktop");
+        QFile::remove(link);
+        MainWindow w;
+        write_set_ini(QStringLiteral("[pop]\ntanchu=0\n"));
+        w.run_startup_sequence();
+        const QString text = QString::fromUtf8(test_files::read(link));
+        QVERIFY2(text.contains(QStringLiteral("\nExec=") + QCoreApplication::applicationFilePath()
+                               + QStringLiteral(" --home ") + dir_.path() + u'\n'),
+                 qPrintable(text));
+        w.close();
+    }
+
+    // Each menu entry hands its own address to the browser, once.
+    void menu_links_open_their_addresses()
+    {
+        MainWindow w;
+        launcher::ScopedScripted scripted;
+        const QList<QAction *> provinces = w.findChild<QMenu *>(QStringLiteral("menuPolice"))->actions();
+        QCOMPARE(provinces.size(), shell::province_count);
+        QStringList expected;
+        for (int i : {0, 13, 21}) {
+            QCOMPARE(provinces[i]->text(), shell::province_link(i).caption);
+            provinces[i]->trigger();
+            expected << shell::province_link(i).url;
+        }
+        child<QAction>(w, "actionSogouDownload")->trigger();
+        child<QAction>(w, "actionJidianDownload")->trigger();
+        child<QAction>(w, "actionWebsite")->trigger();
+        expected << shell::sogou_pinyin_link().url << shell::jidian_wubi_link().url << shell::home_page_link().url;
+        QCOMPARE(opened_urls(), expected);
     }
 
     // "退出" ends the program from wherever it is, a modal loop included.

@@ -10,6 +10,7 @@
 #include "transcript/template_file.h"
 
 #include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@ using namespace transcript;
 class TestWindowSave : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
     test_support::ScopedProgramDir home;
     dialogs::ScopedScripted scripted;

@@ -1,0 +1,78 @@
+#include "info/help_viewer.h"
+
+#include "info/info_texts.h"
+#include "info/reference_texts.h"
+#include "info/text_viewer.h"
+#include "platform_ui/dialogs.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+// Why a file could not be written or read; off unless enabled with
+// QT_LOGGING_RULES="scrivel.info.info=true". The user sees no message.
+Q_LOGGING_CATEGORY(infoLog, "scrivel.info", QtWarningMsg)
+
+namespace info {
+
+namespace {
+
+const QRect viewer_area(1, 64, 1017, 506);
+
+void show_file(TextViewer &viewer, const QString &path)
+{
+    viewer.place_viewer(viewer_area);
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    else
+        qCInfo(infoLog) << "cannot read" << path << file.errorString();
+    viewer.set_viewer_text(viewer_text(bytes));
+    viewer.show_viewer();
+}
+
+} // namespace
+
+QString guide_path()
+{
+    return paths::cache_dir() + QStringLiteral("/js.txt");
+}
+
+QString help_file_path()
+{
+    return paths::in_program_dir(QStringLiteral("帮助.txt"));
+}
+
+QString viewer_text(const QByteArray &bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    QString text = gbk::decode_file_text(zero < 0 ? bytes : bytes.left(zero));
+    // A CR of its own would be a line break of its own in the text area.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void show_guide(TextViewer &viewer, QString &help_file_path)
+{
+    help_file_path = guide_path();
+    QSaveFile file(help_file_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(gbk::encode(guide_text())) < 0 || !file.commit())
+        qCInfo(infoLog) << "cannot write" << help_file_path << file.errorString();
+    show_file(viewer, help_file_path);
+}
+
+void show_help_file(TextViewer &viewer, QString &path)
+{
+    path = help_file_path();
+    show_file(viewer, path);
+}
+
+void show_about()
+{
+    dialogs::show_message(texts::about_text(), texts::about_title);
+}
+
+} // namespace info
