@@ -15,15 +15,14 @@
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
+#include "shell/launch.h"
 #include "transcript/template_file.h"
 #include "transcript/template_keys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFont>
 #include <QRegularExpressionValidator>
-#include <QUrl>
 
 using transcript::Field;
 using transcript::FieldRef;
@@ -250,12 +249,6 @@ bool MainWindow::run_startup_sequence()
     return true;
 }
 
-void MainWindow::create_desktop_shortcut()
-{
-    // Rewrites the desktop entry of the program; filled in with the shell
-    // integration.
-}
-
 void MainWindow::attach_tooltips()
 {
     Ui::MainWindow &f = *ui_;
@@ -312,7 +305,7 @@ void MainWindow::run_close_action()
 {
     if (settings::read_value(QStringLiteral("close"), QStringLiteral("control")) != QLatin1String("on"))
         return;
-    QDesktopServices::openUrl(QUrl(settings::read_value(QStringLiteral("close"), QStringLiteral("url"))));
+    shell::open_url(settings::read_value(QStringLiteral("close"), QStringLiteral("url")));
 }
 
 void MainWindow::on_exit()
@@ -369,11 +362,3 @@ void MainWindow::on_close_viewer()
     ui_->closeViewerButton->hide();
 }
 
-// --- Still to be filled in ---
-
-void MainWindow::on_open_province_site(int) {}
-void MainWindow::on_open_calculator() {}
-void MainWindow::on_open_text_editor() {}
-void MainWindow::on_download_sogou_pinyin() {}
-void MainWindow::on_download_jidian_wubi() {}
-void MainWindow::on_open_website() {}

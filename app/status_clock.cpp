@@ -24,8 +24,7 @@ QString status_line(const QString &status_text, const QDateTime &now)
 StatusClock::StatusClock(QLabel *pane, const WindowValues &values, QObject *parent)
     : QObject(parent), pane_(pane), values_(values)
 {
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &StatusClock::tick);
+    connect(&timer_, &clock_source::SecondTimer::timeout, this, &StatusClock::tick);
     timer_.start();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 class QLabel;
 struct WindowValues;
@@ -12,8 +13,9 @@ struct WindowValues;
 // status line shows it.
 QString status_line(const QString &status_text, const QDateTime &now);
 
-// Rewrites status-bar pane 0 every second from the window's status text, so
-// a message written straight into the pane lasts until the next tick.
+// Rewrites status-bar pane 0 every second of the program's clock from the
+// window's status text, so a message written straight into the pane lasts
+// until the next tick.
 class StatusClock : public QObject
 {
     Q_OBJECT
@@ -25,5 +27,5 @@ public:
 private:
     QLabel *pane_;
     const WindowValues &values_;
-    QTimer timer_;
+    clock_source::SecondTimer timer_;
 };

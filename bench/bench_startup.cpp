@@ -14,6 +14,7 @@
 #include "settings/phrase_catalogue.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -89,6 +90,18 @@ bool probe(const QString &program, const QStringList &args, double &reported, do
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SCRIVEL_STARTUP_PROBE"), QStringLiteral("1"));
+    // A config folder of its own, whose desktop folder takes the program's
+    // desktop entry: the user's desktop and lock are not touched.
+    static QTemporaryDir config;
+    static const bool prepared = [] {
+        QDir().mkpath(config.filePath(QStringLiteral("Desktop")));
+        QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+        return dirs.open(QIODevice::WriteOnly)
+               && dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(config.filePath(QStringLiteral("Desktop")))
+                             + "\"\n") > 0;
+    }();
+    if (prepared)
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();

@@ -17,3 +17,10 @@ function(scrivel_add_test name)
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;SCRIVEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;SCRIVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};SCRIVEL_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# That config folder names a desktop folder in the build tree: a test that
+# runs the start-up writes the program's desktop entry there, never on the
+# user's desktop.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-desktop)
+file(WRITE ${CMAKE_BINARY_DIR}/test-config/user-dirs.dirs
+  "XDG_DESKTOP_DIR=\"${CMAKE_BINARY_DIR}/test-desktop\"\n")

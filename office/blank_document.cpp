@@ -5,9 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcOfficeFiles, "scrivel.office.files", QtInfoMsg)
 
 namespace office {
 
@@ -38,30 +36,30 @@ QByteArray blank_fodt_bytes()
     return resource_bytes(kBlankFodt);
 }
 
-bool write_blank_document(const QString &path)
+Status write_blank_document(const QString &path)
 {
     const QByteArray bytes = blank_doc_bytes();
-    return !bytes.isEmpty() && write_file(path, bytes, CopyConfinement::SameFolder);
+    if (bytes.isEmpty())
+        return Status::failed(QStringLiteral("the compiled-in blank document is missing"));
+    return write_file(path, bytes);
 }
 
-bool write_file(const QString &path, const QByteArray &bytes, CopyConfinement confinement)
+Status write_file(const QString &path, const QByteArray &bytes)
 {
     safe_file::WriteOptions options;
-    if (confinement == CopyConfinement::SameFolder)
-        options.confined_to = QFileInfo(path).absolutePath();
+    options.confined_to = QFileInfo(path).absolutePath();
     const safe_file::Result result = safe_file::write(path, bytes, options);
     if (!result)
-        qCDebug(lcOfficeFiles) << result.reason;
-    return result.ok;
+        return Status::failed(result.reason);
+    return done();
 }
 
-bool copy_over(const QString &from, const QString &to, CopyConfinement confinement)
+Status copy_over(const QString &from, const QString &to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    return in.error() == QFileDevice::NoError && write_file(to, bytes, confinement);
+        return Status::failed(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
+    return write_file(to, in.readAll());
 }
 
 } // namespace office

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,16 +12,13 @@ namespace office {
 QByteArray blank_doc_bytes();
 QByteArray blank_fodt_bytes();
 
-// Writes the blank document to path, replacing what is there; a link there
-// leading out of its folder is refused.
-bool write_blank_document(const QString &path);
+// Writes the blank document to path, replacing what is there.
+Status write_blank_document(const QString &path);
 
-// Writes bytes to path through safe_file::write(): a failure (full disk,
-// read-only file) leaves the old file as it was and is logged.
-enum class CopyConfinement { None, SameFolder };
-bool write_file(const QString &path, const QByteArray &bytes,
-                CopyConfinement confinement = CopyConfinement::None);
-bool copy_over(const QString &from, const QString &to,
-               CopyConfinement confinement = CopyConfinement::None);
+// Writes bytes to path through safe_file::write(): a full disk or a kill
+// leaves the old file as it was; a link leading out of the folder, or a
+// read-only file, is refused.
+Status write_file(const QString &path, const QByteArray &bytes);
+Status copy_over(const QString &from, const QString &to);
 
 } // namespace office

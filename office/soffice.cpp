@@ -1,20 +1,18 @@
 #include "office/soffice.h"
 
 #include "platform/file_lock.h"
+#include "platform/launcher.h"
 #include "platform/paths.h"
 #include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
-#include <csignal>
-#include <unistd.h>
 
 namespace office {
 
@@ -73,11 +71,9 @@ bool is_executable_file(const QString &path)
     return fi.isFile() && fi.isExecutable();
 }
 
-QProcessEnvironment soffice_environment()
+QStringList soffice_environment()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), fontconfig_file());
-    return env;
+    return {QStringLiteral("FONTCONFIG_FILE=") + fontconfig_file()};
 }
 
 void remove_stale_profiles()
@@ -90,57 +86,46 @@ void remove_stale_profiles()
         QDir(paths::cache_dir() + u'/' + name).removeRecursively();
 }
 
-// soffice starts soffice.bin as a child: it gets its own session so that a
-// timeout can end the whole group.
-bool run_soffice(const QString &soffice, const QStringList &args)
+Status run_soffice(const QString &soffice, const QStringList &args)
 {
     if (soffice.isEmpty())
-        return false;
+        return Status::failed(QStringLiteral("no soffice"));
     QDir().mkpath(paths::cache_dir());
     // One soffice at a time for all windows and programs of this user: a
     // second run (another window saving, a render) waits for the first.
     const FileLock lock(paths::cache_dir(), kSofficeTimeoutMs);
     if (!lock.held())
-        return false;
+        return Status::failed(lock.reason());
     const QTemporaryDir profile(paths::cache_dir() + QStringLiteral("/lo-profile-XXXXXX"));
     if (!profile.isValid())
-        return false;
-    QProcess p;
-    p.setProgram(soffice);
-    p.setArguments(QStringList{QStringLiteral("--headless"), QStringLiteral("--invisible"),
-                               QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-                               QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                               QStringLiteral("-env:UserInstallation=") + profile_url(profile)}
-                   + args);
-    p.setProcessEnvironment(soffice_environment());
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([] { ::setsid(); });
-    p.start();
-    if (!p.waitForStarted(10000))
-        return false;
-    const auto session = static_cast<pid_t>(p.processId());
-    const bool finished = p.waitForFinished(kSofficeTimeoutMs);
-    // Nothing of this run outlives it (soffice.bin may linger after the
-    // launcher script): its whole session ends before its profile goes.
-    ::kill(-session, SIGKILL);
-    if (!finished) {
-        p.waitForFinished(5000);
-        return false;
-    }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return Status::failed(QStringLiteral("no LibreOffice profile folder: ") + profile.errorString());
+    launcher::Command command(soffice, QStringList{QStringLiteral("--headless"), QStringLiteral("--invisible"),
+                                                   QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+                                                   QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                                                   QStringLiteral("-env:UserInstallation=") + profile_url(profile)}
+                                           + args);
+    command.extra_environment = soffice_environment();
+    // Nothing of this run outlives it: its whole session ends before its
+    // profile goes.
+    command.end_session_on_exit = true;
+    const launcher::RunResult result = launcher::run(command, kSofficeTimeoutMs);
+    if (!result.ok())
+        return Status::failed(result.reason);
+    return done();
 }
 
-QString convert(const QString &soffice, const QString &input, const QString &target,
-                const QString &out_dir)
+Result<QString> convert(const QString &soffice, const QString &input, const QString &target,
+                        const QString &out_dir)
 {
-    if (!run_soffice(soffice, {QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"),
-                               out_dir, input}))
-        return {};
+    const Status ran = run_soffice(soffice, {QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"),
+                                             out_dir, input});
+    if (!ran)
+        return Result<QString>::failed(QStringLiteral("converting %1 to %2: %3").arg(input, target, ran.reason()));
     const QString ext = target.section(QLatin1Char(':'), 0, 0);
     const QFileInfoList out = QDir(out_dir).entryInfoList({QStringLiteral("*.") + ext}, QDir::Files);
     if (out.size() != 1 || out.first().size() == 0)
-        return {};
+        return Result<QString>::failed(
+            QStringLiteral("soffice wrote no %1 file for %2 (it exits 0 when it cannot load a file)").arg(ext, input));
     return out.first().absoluteFilePath();
 }
 
@@ -184,20 +169,17 @@ bool open_for_preview(const QString &soffice, const QString &path)
 {
     if (!is_executable_file(soffice) || !QFileInfo(path).isFile())
         return false;
-    // startDetached returns once the program is running (exec succeeded);
-    // the window comes up on its own and is not waited for. The same fonts as
-    // the printout.
-    QProcess p;
-    p.setProgram(soffice);
-    p.setArguments({QFileInfo(path).absoluteFilePath()});
-    p.setProcessEnvironment(soffice_environment());
-    return p.startDetached();
+    // The window comes up on its own and is not waited for. The same fonts
+    // as the printout.
+    launcher::Command command(soffice, {QFileInfo(path).absoluteFilePath()});
+    command.extra_environment = soffice_environment();
+    return launcher::start_detached(command);
 }
 
 bool start_soffice_window(const QString &module)
 {
     const QString soffice = locate_soffice();
-    return !soffice.isEmpty() && QProcess::startDetached(soffice, {module});
+    return !soffice.isEmpty() && launcher::start_detached(launcher::Command(soffice, {module}));
 }
 
 } // namespace office

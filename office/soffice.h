@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcessEnvironment>
+#include "office/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,23 +16,24 @@ QString locate_soffice();
 
 bool is_executable_file(const QString &path);
 
-// The environment soffice runs in: the machine's own, plus a font
+// What soffice runs with on top of the machine's environment: a font
 // configuration that gives 宋体 a Song face where SimSun is missing.
-QProcessEnvironment soffice_environment();
+QStringList soffice_environment();
 
 // Removes the private profiles that killed runs left in the cache folder,
 // unless a run is going on (it holds the lock that every run takes).
 void remove_stale_profiles();
 
 // Runs a headless soffice with the private profile and the given arguments,
-// bounded in time; true when it exited with status 0.
-bool run_soffice(const QString &soffice, const QStringList &args);
+// bounded in time (the launcher ends it and its children on time-out); done
+// when it exited with status 0.
+Status run_soffice(const QString &soffice, const QStringList &args);
 
 // Converts input into out_dir with the given --convert-to target and returns
-// the file written there ("" on failure). soffice exits 0 even when it could
-// not load the input, so the output file is the proof.
-QString convert(const QString &soffice, const QString &input, const QString &target,
-                const QString &out_dir);
+// the file written there. soffice exits 0 even when it could not load the
+// input, so the output file is the proof.
+Result<QString> convert(const QString &soffice, const QString &input, const QString &target,
+                        const QString &out_dir);
 
 // Whether this LibreOffice can open windows. A LibreOffice install holds
 // soffice.bin and, unless it is the headless-only build (Debian's

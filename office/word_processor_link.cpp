@@ -2,6 +2,7 @@
 
 #include "office/blank_document.h"
 #include "office/flat_odt.h"
+#include "office/office_log.h"
 #include "office/printer_state.h"
 #include "office/printing.h"
 #include "office/soffice.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+Q_LOGGING_CATEGORY(lcOffice, "scrivel.office", QtWarningMsg)
 
 namespace office {
 
@@ -43,13 +46,15 @@ struct WordProcessorLink::Impl
         return soffice;
     }
 
+    QString failure; // why the last save, export or print failed
+
     // The active document as a file LibreOffice reads: the typed runs as a
     // flat ODT in tmp, a plain-text file as the same kind of document (read
     // as GBK or UTF-8), any other opened file as it is.
-    QString source_in(const QTemporaryDir &tmp)
+    Result<QString> source_in(const QTemporaryDir &tmp) const
     {
-        if (kind == Kind::File && !typed.isEmpty())
-            return {}; // typing into a user's file is not kept: refuse rather than drop it
+        if (kind == Kind::File && !typed.isEmpty()) // refuse rather than drop the typing
+            return Result<QString>::failed(QStringLiteral("text was typed into %1, which keeps its own content").arg(path));
         if (kind == Kind::File && text_file_kind(path) != QLatin1String("txt"))
             return path;
         QList<TypedRun> runs = typed;
@@ -57,7 +62,7 @@ struct WordProcessorLink::Impl
         if (kind == Kind::File) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
-                return {};
+                return Result<QString>::failed(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
             TypedRun plain;
             plain.alignment = Alignment::Left;
             plain.text = gbk::decode_file_text(f.readAll());
@@ -65,25 +70,51 @@ struct WordProcessorLink::Impl
             end = plain;
         }
         const QByteArray xml = flat_odt(runs, end);
+        if (xml.isEmpty())
+            return Result<QString>::failed(QStringLiteral("the compiled-in blank document is unusable"));
         const QString file = tmp.filePath(QStringLiteral("document.fodt"));
-        if (xml.isEmpty() || !write_file(file, xml))
-            return {};
+        const Status written = write_file(file, xml);
+        if (!written)
+            return Result<QString>::failed(written.reason());
         return file;
     }
 
     // Converts the active document; returns the converted file inside tmp.
-    QString convert_to(const QTemporaryDir &tmp, const QString &target)
+    Result<QString> convert_to(const QTemporaryDir &tmp, const QString &target)
     {
-        if (!open || !tmp.isValid())
-            return {};
+        if (!open)
+            return Result<QString>::failed(QStringLiteral("no document is open"));
+        if (!tmp.isValid())
+            return Result<QString>::failed(QStringLiteral("no temporary folder: ") + tmp.errorString());
         const QString sof = soffice_path();
-        const QString src = source_in(tmp);
-        if (sof.isEmpty() || src.isEmpty())
-            return {};
+        if (sof.isEmpty())
+            return Result<QString>::failed(QStringLiteral("LibreOffice (soffice) not found"));
+        const Result<QString> src = source_in(tmp);
+        if (!src)
+            return src;
         const QString out_dir = tmp.filePath(QStringLiteral("out"));
         if (!QDir().mkpath(out_dir))
-            return {};
-        return convert(sof, src, target, out_dir);
+            return Result<QString>::failed(QStringLiteral("cannot create ") + out_dir);
+        return convert(sof, src.value(), target, out_dir);
+    }
+
+    // Keeps and logs the reason of a failed step; the caller answers false.
+    bool settle(const Status &status, const char *what)
+    {
+        failure = status.reason();
+        if (!status)
+            qCInfo(lcOffice).noquote() << what << "failed:" << failure;
+        return status.ok();
+    }
+
+    // Converts to target and copies the result over path.
+    Status convert_over(const QString &target, const QString &dest)
+    {
+        QTemporaryDir tmp;
+        const Result<QString> out = convert_to(tmp, target);
+        if (!out)
+            return Status::failed(out.reason());
+        return copy_over(out.value(), dest);
     }
 };
 
@@ -144,9 +175,7 @@ void WordProcessorLink::type_text(const QString &text)
 
 bool WordProcessorLink::save_document_as(const QString &path)
 {
-    QTemporaryDir tmp;
-    const QString out = d->convert_to(tmp, QStringLiteral("doc:MS Word 97"));
-    return !out.isEmpty() && copy_over(out, path, CopyConfinement::SameFolder);
+    return d->settle(d->convert_over(QStringLiteral("doc:MS Word 97"), path), "save");
 }
 
 bool WordProcessorLink::export_document(const QString &path)
@@ -160,10 +189,8 @@ bool WordProcessorLink::export_document(const QString &path)
                      ? QStringLiteral("pdf") // LibreOffice picks the export filter for the file's kind
                      : QStringLiteral("pdf:writer_pdf_Export");
     else
-        return false;
-    QTemporaryDir tmp;
-    const QString out = d->convert_to(tmp, target);
-    return !out.isEmpty() && copy_over(out, path);
+        return d->settle(Status::failed(QStringLiteral("no export to .") + ext), "export");
+    return d->settle(d->convert_over(target, path), "export");
 }
 
 bool WordProcessorLink::print_document()
@@ -172,15 +199,19 @@ bool WordProcessorLink::print_document()
     // would come out whenever it is resumed, so none is sent.
     const PrinterState printer = default_printer_state();
     d->printer_paused = printer == PrinterState::Paused;
-    if (printer == PrinterState::Paused || printer == PrinterState::Rejecting || printer == PrinterState::None)
-        return false;
+    if (printer == PrinterState::Paused)
+        return d->settle(Status::failed(QStringLiteral("the default printer is paused")), "print");
+    if (printer == PrinterState::Rejecting)
+        return d->settle(Status::failed(QStringLiteral("the default printer accepts no jobs")), "print");
+    if (printer == PrinterState::None)
+        return d->settle(Status::failed(QStringLiteral("there is no default printer")), "print");
     QTemporaryDir tmp;
     const bool writer = d->kind == Impl::Kind::Typed || text_file_kind(d->path) == QLatin1String("txt");
-    const QString pdf = d->convert_to(tmp, writer ? QStringLiteral("pdf:writer_pdf_Export")
-                                                  : QStringLiteral("pdf"));
-    if (pdf.isEmpty())
-        return false;
-    return print_pdf(pdf, QFileInfo(d->path).fileName());
+    const Result<QString> pdf =
+        d->convert_to(tmp, writer ? QStringLiteral("pdf:writer_pdf_Export") : QStringLiteral("pdf"));
+    if (!pdf)
+        return d->settle(Status::failed(pdf.reason()), "print");
+    return d->settle(print_pdf(pdf.value(), QFileInfo(d->path).fileName()), "print");
 }
 
 void WordProcessorLink::close_document()
@@ -203,9 +234,14 @@ bool WordProcessorLink::printer_paused() const { return d->printer_paused; }
 
 const QList<TypedRun> &WordProcessorLink::typed() const { return d->typed; }
 
+const QString &WordProcessorLink::failure_reason() const { return d->failure; }
+
 bool WordProcessorLink::write_blank_document(const QString &path)
 {
-    return office::write_blank_document(path);
+    const Status written = office::write_blank_document(path);
+    if (!written)
+        qCInfo(lcOffice).noquote() << "blank document:" << written.reason();
+    return written.ok();
 }
 
 bool WordProcessorLink::open_for_preview(const QString &soffice, const QString &path)

@@ -62,6 +62,10 @@ public:
     // What has been typed into the active document, in order.
     const QList<TypedRun> &typed() const;
 
+    // Why the last save, export or print failed ("" after one that worked);
+    // also logged to the category scrivel.office. Never shown to the user.
+    const QString &failure_reason() const;
+
     // Writes the program's blank document (Word 97, A4, the transcript page
     // setup) to path, replacing what is there.
     static bool write_blank_document(const QString &path);

@@ -86,8 +86,12 @@ RunResult run(const Command &command, int timeout_ms)
         return result;
     }
     result.started = true;
-    if (!p.waitForFinished(timeout_ms)) {
-        ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
+    const auto session = static_cast<pid_t>(p.processId());
+    const bool finished = p.waitForFinished(timeout_ms);
+    if (finished && command.end_session_on_exit)
+        ::kill(-session, SIGKILL);
+    if (!finished) {
+        ::kill(-session, SIGKILL);
         p.waitForFinished(5000);
         result.timed_out = true;
         result.output = p.readAllStandardOutput();

@@ -10,4 +10,13 @@ int scaled(int milliseconds);
 // Tests shorten the pauses: each wait lasts milliseconds * scale.
 void set_scale(double scale);
 
+// Waits scaled for the guard's lifetime (0: no waiting); full length afterwards.
+struct ScopedScale
+{
+    explicit ScopedScale(double scale) { set_scale(scale); }
+    ~ScopedScale() { set_scale(1.0); }
+    ScopedScale(const ScopedScale &) = delete;
+    ScopedScale &operator=(const ScopedScale &) = delete;
+};
+
 } // namespace waits

@@ -58,4 +58,14 @@ void queue_path(const QString &path);
 QList<Shown> shown();
 void clear_shown();
 
+// Scripted for the guard's lifetime, with nothing queued or recorded; the
+// real dialogs afterwards.
+struct ScopedScripted
+{
+    ScopedScripted() { set_scripted(true); }
+    ~ScopedScripted() { set_scripted(false); }
+    ScopedScripted(const ScopedScripted &) = delete;
+    ScopedScripted &operator=(const ScopedScripted &) = delete;
+};
+
 } // namespace dialogs

@@ -5,6 +5,7 @@
 # folders (capture/, net/, lock/, info/, shell/) may use everything but app/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "check-layers: needs a git work tree" >&2; exit 2; }
 
 declare -A may_use=(
   [platform]="platform"

@@ -5,6 +5,7 @@
 #include "settings/phrase_catalogue.h"
 
 #include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -18,6 +19,7 @@ using namespace transcript;
 class TestCatalogueLoad : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
 private:
     QTemporaryDir dir_;

@@ -54,6 +54,9 @@ private slots:
         init_resources();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
+        // The desktop entry of the start-up goes to a desktop folder in there.
+        QVERIFY(test_files::write(config_.filePath(QStringLiteral("user-dirs.dirs")),
+                                  "XDG_DESKTOP_DIR=\"" + QFile::encodeName(config_.path()) + "\"\n"));
         paths::set_program_dir(home_.path());
         // Without the rules window: that one has its own test.
         QVERIFY(test_files::write_ini(home_.filePath(QStringLiteral("Set.ini")), QStringLiteral("[pop]\ntanchu=0\n")));

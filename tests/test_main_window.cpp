@@ -5,17 +5,19 @@
 #include "app/window_texts.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
+#include "platform/launcher.h"
 #include "platform/paths.h"
 #include "resources/init_resources.h"
+#include "shell/web_links.h"
 
 #include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
 #include "tests/support/modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,21 +32,23 @@
 
 using namespace transcript;
 
-// Catches the address CloseAction hands to the desktop.
-class UrlCatcher : public QObject
+// The addresses handed to the browser while the launcher was scripted.
+static QStringList opened_urls()
 {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
+    QStringList urls;
+    for (const launcher::Call &call : launcher::calls()) {
+        if (call.kind == launcher::Call::Kind::OpenUrl)
+            urls << call.command.arguments;
+    }
+    return urls;
+}
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private:
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry lands here
     QTemporaryDir dir_;
     // The rules window opens at start-up unless Set.ini says otherwise.
     modal::AutoClose *rules_closer_ = nullptr;
@@ -363,14 +367,21 @@ private slots:
                  QStringLiteral(" 已保存") + QString(14, u' ') + QStringLiteral("当前日期： ") + date_and_time);
     }
 
+    // A message written straight into the pane stays until the next second.
     void clock_tick_rewrites_pane()
     {
-        clock_source::set_fixed(QDateTime(QDate(2026, 1, 2), QTime(14, 0, 0)));
+        const clock_source::ScopedFixed clock(QDateTime(QDate(2026, 1, 2), QTime(14, 0, 0)));
         MainWindow w;
         w.values().status_text = QStringLiteral("状态");
         w.status_pane()->setText(QStringLiteral("直接写入"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.status_pane()->text(), status_line(QStringLiteral("状态"), clock_source::now()),
-                                  3000);
+        clock_source::advance(999);
+        QCOMPARE(w.status_pane()->text(), QStringLiteral("直接写入"));
+        clock_source::advance(1);
+        QCOMPARE(w.status_pane()->text(),
+                 status_line(QStringLiteral("状态"), QDateTime(QDate(2026, 1, 2), QTime(14, 0, 1))));
+        clock_source::advance(2000);
+        QCOMPARE(w.status_pane()->text(),
+                 status_line(QStringLiteral("状态"), QDateTime(QDate(2026, 1, 2), QTime(14, 0, 3))));
     }
 
     void page_switching_keeps_contents()
@@ -502,15 +513,48 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(bool, opened);
-        write_set_ini(QStringLiteral("[close]\ncontrol=") + control + QStringLiteral("\nurl=scrivel-test://site/bye\n"));
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("scrivel-test"), &catcher, "open");
+        write_set_ini(QStringLiteral("[close]\ncontrol=") + control + QStringLiteral("\nurl=http://www.mohrss.gov.cn/\n"));
         MainWindow w;
         w.show();
+        launcher::ScopedScripted scripted;
         QVERIFY(w.close());
-        QDesktopServices::unsetUrlHandler(QStringLiteral("scrivel-test"));
-        QCOMPARE(catcher.opened, opened ? QList<QUrl>{QUrl(QStringLiteral("scrivel-test://site/bye"))}
-                                        : QList<QUrl>{});
+        QCOMPARE(opened_urls(), opened ? QStringList{"http://www.mohrss.gov.cn/"} : QStringList{});
+    }
+
+    // The start-up writes the program's entry on the user's desktop, pointing
+    // at this program folder.
+    void startup_writes_desktop_entry()
+    {
+        const QString link = user_dirs_.desktop() + QStringLiteral("/Scrivel.desktop");
+        QFile::remove(link);
+        MainWindow w;
+        write_set_ini(QStringLiteral("[pop]\ntanchu=0\n"));
+        w.run_startup_sequence();
+        const QString text = QString::fromUtf8(test_files::read(link));
+        QVERIFY2(text.contains(QStringLiteral("\nExec=") + QCoreApplication::applicationFilePath()
+                               + QStringLiteral(" --home ") + dir_.path() + u'\n'),
+                 qPrintable(text));
+        w.close();
+    }
+
+    // Each menu entry hands its own address to the browser, once.
+    void menu_links_open_their_addresses()
+    {
+        MainWindow w;
+        launcher::ScopedScripted scripted;
+        const QList<QAction *> provinces = w.findChild<QMenu *>(QStringLiteral("menuPolice"))->actions();
+        QCOMPARE(provinces.size(), shell::province_count);
+        QStringList expected;
+        for (int i : {0, 13, 21}) {
+            QCOMPARE(provinces[i]->text(), shell::province_link(i).caption);
+            provinces[i]->trigger();
+            expected << shell::province_link(i).url;
+        }
+        child<QAction>(w, "actionSogouDownload")->trigger();
+        child<QAction>(w, "actionJidianDownload")->trigger();
+        child<QAction>(w, "actionWebsite")->trigger();
+        expected << shell::sogou_pinyin_link().url << shell::jidian_wubi_link().url << shell::home_page_link().url;
+        QCOMPARE(opened_urls(), expected);
     }
 
     // "退出" ends the program from wherever it is, a modal loop included.

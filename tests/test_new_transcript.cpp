@@ -8,6 +8,7 @@
 #include "transcript/template_keys.h"
 
 #include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
 
 #include <QAbstractItemView>
@@ -27,6 +28,7 @@ using namespace transcript;
 class TestNewTranscript : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
 private:
     QTemporaryDir dir_;

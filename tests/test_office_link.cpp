@@ -4,6 +4,7 @@
 #include "office/word_processor_link.h"
 #include "platform/gbk.h"
 #include "tests/support/documents.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -161,21 +162,16 @@ private slots:
 
     void locate_honours_the_environment()
     {
-        const QByteArray old = qgetenv("SCRIVEL_SOFFICE");
-        const bool had = qEnvironmentVariableIsSet("SCRIVEL_SOFFICE");
-        qputenv("SCRIVEL_SOFFICE", tmp_.filePath(QStringLiteral("missing/soffice")).toLocal8Bit());
-        const QString missing = WordProcessorLink::locate();
-        qputenv("SCRIVEL_SOFFICE", "/bin/sh");
-        const QString given = WordProcessorLink::locate();
-        qputenv("SCRIVEL_SOFFICE", tmp_.path().toLocal8Bit()); // a folder is no executable
-        const QString folder = WordProcessorLink::locate();
-        if (had)
-            qputenv("SCRIVEL_SOFFICE", old);
-        else
-            qunsetenv("SCRIVEL_SOFFICE");
-        QCOMPARE(missing, QString());
-        QCOMPARE(given, QStringLiteral("/bin/sh"));
-        QCOMPARE(folder, QString());
+        {
+            const ScopedEnvironment env("SCRIVEL_SOFFICE", tmp_.filePath(QStringLiteral("missing/soffice")).toLocal8Bit());
+            QCOMPARE(WordProcessorLink::locate(), QString());
+        }
+        {
+            const ScopedEnvironment env("SCRIVEL_SOFFICE", "/bin/sh");
+            QCOMPARE(WordProcessorLink::locate(), QStringLiteral("/bin/sh"));
+        }
+        const ScopedEnvironment env("SCRIVEL_SOFFICE", tmp_.path().toLocal8Bit()); // a folder is no executable
+        QCOMPARE(WordProcessorLink::locate(), QString());
     }
 
     void blank_document_is_word97_with_the_page_setup()
@@ -438,9 +434,7 @@ private slots:
         if (argument == QLatin1String("file"))
             argument = file;
 
-        const QByteArray old = qgetenv("SCRIVEL_SOFFICE");
-        const bool had = qEnvironmentVariableIsSet("SCRIVEL_SOFFICE");
-        qputenv("SCRIVEL_SOFFICE", fake.toLocal8Bit());
+        const ScopedEnvironment env("SCRIVEL_SOFFICE", fake.toLocal8Bit());
         bool started = false;
         if (what == QLatin1String("preview"))
             started = WordProcessorLink::open_for_preview(fake, file);
@@ -448,10 +442,6 @@ private slots:
             started = WordProcessorLink::start_writer();
         else
             started = WordProcessorLink::start_calc();
-        if (had)
-            qputenv("SCRIVEL_SOFFICE", old);
-        else
-            qunsetenv("SCRIVEL_SOFFICE");
         QVERIFY(started);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args_file), 10000);
         QFile got(args_file);
@@ -479,9 +469,7 @@ private slots:
         old.write("previous transcript");
         old.close();
 
-        const QByteArray saved_env = qgetenv("SCRIVEL_SOFFICE");
-        const bool had = qEnvironmentVariableIsSet("SCRIVEL_SOFFICE");
-        qputenv("SCRIVEL_SOFFICE", fake.toLocal8Bit());
+        const ScopedEnvironment env("SCRIVEL_SOFFICE", fake.toLocal8Bit());
         WordProcessorLink link;
         link.create_application();
         const QString blank = dir.filePath(QStringLiteral("Doc.doc"));
@@ -489,13 +477,12 @@ private slots:
         link.open_document(blank);
         link.type_text(QStringLiteral("新的内容\r\n"));
         const bool saved = link.save_document_as(target);
+        const QString save_failure = link.failure_reason();
         const bool printed = link.print_document();
-        if (had)
-            qputenv("SCRIVEL_SOFFICE", saved_env);
-        else
-            qunsetenv("SCRIVEL_SOFFICE");
         QVERIFY(!saved);
+        QVERIFY2(save_failure.contains(QStringLiteral("wrote no doc file")), qPrintable(save_failure));
         QVERIFY(!printed);
+        QVERIFY(!link.failure_reason().isEmpty());
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("previous transcript"));
     }
@@ -507,6 +494,7 @@ private slots:
         link.open_document(saved_doc());
         link.type_text(QStringLiteral("x"));
         QVERIFY(!link.save_document_as(tmp_.filePath(QStringLiteral("refused.doc"))));
+        QVERIFY2(link.failure_reason().contains(QStringLiteral("typed into")), qPrintable(link.failure_reason()));
         QVERIFY(!QFile::exists(tmp_.filePath(QStringLiteral("refused.doc"))));
     }
 };

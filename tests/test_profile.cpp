@@ -61,6 +61,9 @@ private slots:
             << QByteArray("[a]\r\nk=" + QByteArray(1 << 20, 'y') + "\r\nj=z\r\n") << "a" << "j" << "z";
         QTest::newRow("invalid GBK bytes")
             << QByteArray("[a]\r\nk=\x81\xFF\xFE\x80" "ab\r\nj=z\r\n") << "a" << "j" << "z";
+        // Every byte of the literal but its terminator, NULs included.
+        static const char junk[] = "\x00\x01[\xff]\x00=\x00\r\n[a]\r\nk=v\x00w\r\n";
+        const QByteArray binary_junk(junk, sizeof junk - 1);
         QTest::newRow("GBK whose Chinese passes for UTF-8") // 卢梅 is C2 AC C3 B7, "¬÷"
             << QByteArray("[a]\r\nk=\xC2\xAC\xC3\xB7\r\n") << "a" << "k" << "卢梅";
         QTest::newRow("UTF-8 with a Greek letter")
@@ -69,7 +72,7 @@ private slots:
         QTest::newRow("GB18030 four-byte character")
             << QByteArray("[a]\r\nk=\x95\x32\x82\x36\r\n") << "a" << "k" << "𠀀";
         QTest::newRow("binary junk")
-            << QByteArray("\x00\x01[\xff]\x00=\x00\r\n[a]\r\nk=v\x00w\r\n", 24) << "a" << "k" << QString::fromUtf8("v\0w", 3);
+            << binary_junk << "a" << "k" << QString::fromUtf8("v\0w", 3);
     }
 
     void read_rules()

@@ -8,6 +8,7 @@
 #include "transcript/template_file.h"
 
 #include "tests/support/documents.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -25,8 +26,9 @@ class TestSavePrint : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir home;
-    QByteArray real_soffice;
+    test_support::ScopedProgramDir home;
+    dialogs::ScopedScripted scripted;
+    waits::ScopedScale no_waits{0};
 
     static void fill(MemoryForm &form)
     {
@@ -58,24 +60,16 @@ class TestSavePrint : public QObject
 private slots:
     void initTestCase()
     {
-        paths::set_program_dir(home.path());
         QFile ini(home.filePath(QStringLiteral("Set.ini")));
         ini.open(QIODevice::WriteOnly);
         ini.write("[fenye]\r\nhang1=\xB1\xBB\xD1\xAF\xCE\xCA\xC8\xCB\xC7\xA9\xC3\xFB\xA3\xBA\r\n"
                   "hang2=\xD1\xAF\xCE\xCA\xC8\xCB\xC7\xA9\xC3\xFB\xA3\xBA\r\n"); // 被询问人签名： 询问人签名：
         ini.close();
-        dialogs::set_scripted(true);
-        waits::set_scale(0);
-        real_soffice = qgetenv("SCRIVEL_SOFFICE");
     }
 
     void init()
     {
-        dialogs::set_scripted(true);
-        if (real_soffice.isEmpty())
-            qunsetenv("SCRIVEL_SOFFICE");
-        else
-            qputenv("SCRIVEL_SOFFICE", real_soffice);
+        dialogs::set_scripted(true); // nothing queued or shown from the test before
     }
 
     void failed_checks_data()
@@ -120,9 +114,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         QFETCH(QString, status);
-        if (!office)
-            qputenv("SCRIVEL_SOFFICE", home.filePath(QStringLiteral("no-soffice")).toLocal8Bit());
-        else if (WordProcessorLink::locate().isEmpty())
+        const test_support::ScopedEnvironment no_office(
+            "SCRIVEL_SOFFICE", office ? qgetenv("SCRIVEL_SOFFICE") : home.filePath(QStringLiteral("no-soffice")).toLocal8Bit());
+        if (office && WordProcessorLink::locate().isEmpty())
             QSKIP("LibreOffice is not installed");
 
         MemoryForm form;

@@ -9,6 +9,8 @@
 #include "transcript/document_messages.h"
 #include "transcript/template_file.h"
 
+#include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
 
 #include <QAction>
@@ -21,18 +23,18 @@ using namespace transcript;
 class TestWindowSave : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 
-    QTemporaryDir home;
+    test_support::ScopedProgramDir home;
+    dialogs::ScopedScripted scripted;
+    waits::ScopedScale no_waits{0};
 
 private slots:
     void initTestCase()
     {
         init_resources();
-        paths::set_program_dir(home.path());
         QVERIFY(QFile::copy(qEnvironmentVariable("SCRIVEL_SOURCE_DIR") + QStringLiteral("/resources/Set.ini"),
                             paths::set_ini()));
-        dialogs::set_scripted(true);
-        waits::set_scale(0);
     }
 
     void open_save_and_print_from_the_menus()

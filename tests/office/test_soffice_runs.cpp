@@ -51,7 +51,7 @@ private slots:
         for (int run = 0; run < 2; ++run) {
             const QString out = dir.filePath(QStringLiteral("out%1").arg(run));
             QVERIFY(QDir().mkpath(out));
-            QVERIFY(!office::convert(fake, input, QStringLiteral("pdf"), out).isEmpty());
+            QVERIFY(office::convert(fake, input, QStringLiteral("pdf"), out).ok());
         }
         if (cache.isNull())
             qunsetenv("XDG_CACHE_HOME");

@@ -172,7 +172,7 @@ private slots:
 
         const QString reprinted_dir = out.filePath(name);
         QVERIFY(QDir().mkpath(reprinted_dir));
-        const QString reprinted = office::convert(office::locate_soffice(), doc, QStringLiteral("pdf"), reprinted_dir);
+        const QString reprinted = office::convert(office::locate_soffice(), doc, QStringLiteral("pdf"), reprinted_dir).value_or(QString());
         QVERIFY(!reprinted.isEmpty());
 
         const QString rendered_fault = check_footers(rendered);
@@ -194,7 +194,7 @@ private slots:
         QVERIFY(link.save_document_as(doc));
         const QString docx_dir = out.filePath(QStringLiteral("setup"));
         QVERIFY(QDir().mkpath(docx_dir));
-        const QString docx = office::convert(office::locate_soffice(), doc, QStringLiteral("docx"), docx_dir);
+        const QString docx = office::convert(office::locate_soffice(), doc, QStringLiteral("docx"), docx_dir).value_or(QString());
         QVERIFY(!docx.isEmpty());
         const QString xml = test_support::run_program(QStringLiteral("unzip"),
                                                       {QStringLiteral("-p"), docx, QStringLiteral("word/document.xml")});

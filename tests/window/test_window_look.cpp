@@ -5,6 +5,7 @@
 #include "resources/init_resources.h"
 
 #include "tests/support/test_files.h"
+#include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
 
 #include <QAccessible>
@@ -25,6 +26,7 @@
 class TestWindowLook : public QObject
 {
     Q_OBJECT
+    test_env::ScopedUserDirs user_dirs_; // the desktop entry of the start-up lands here
 private slots:
     void initTestCase();
     void cleanup();
