@@ -48,8 +48,9 @@ Result record_file(const QString &file_path)
     if (!QDir().mkpath(bl))
         return {false, QStringLiteral("cannot create %1").arg(bl)};
     const QString path = manifest_path();
-    // Held for the whole read, append and replace.
-    FileLock lock(path + QStringLiteral(".lock"));
+    // Held for the whole read, append and replace; a hidden file, so that
+    // officers looking into BL see only their own files.
+    FileLock lock(paths::in_bl(QStringLiteral(".证据清单.sha256.lock")));
     if (!lock.held())
         return {false, QStringLiteral("cannot lock %1").arg(path)};
 
