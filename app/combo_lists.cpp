@@ -48,8 +48,7 @@ void connect_list_pick(QComboBox *box, QObject *context, std::function<void()> h
 {
     auto *relay = new ListPickRelay(context, std::move(handler));
     QWidget *popup = box->view()->parentWidget();
-    if (!QObject::connect(popup, SIGNAL(itemSelected(QModelIndex)), relay, SLOT(picked()),
-                          Qt::QueuedConnection)) {
+    if (!QObject::connect(popup, SIGNAL(itemSelected(QModelIndex)), relay, SLOT(picked()), Qt::QueuedConnection)) {
         qWarning("connect_list_pick: the list of %s has no pick signal; typed entries count as picks",
                  qPrintable(box->objectName()));
         QObject::connect(box, &QComboBox::activated, relay, &ListPickRelay::picked, Qt::QueuedConnection);

@@ -45,9 +45,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     // Designer does not keep a widget hidden; these start out of sight.
     const Ui::MainWindow &f = *ui_;
-    const QList<QWidget *> hidden_at_start{
-        f.contentPage3, f.contentPage4, f.caseNotesPanel, f.recordingPanel, f.resumeRecordingButton,
-        f.ftpPanel, f.textViewerEdit, f.printViewerButton, f.closeViewerButton, f.videoFrameLabel, f.videoPreview};
+    const QList<QWidget *> hidden_at_start{f.contentPage3,    f.contentPage4,          f.caseNotesPanel,
+                                           f.recordingPanel,  f.resumeRecordingButton, f.ftpPanel,
+                                           f.textViewerEdit,  f.printViewerButton,     f.closeViewerButton,
+                                           f.videoFrameLabel, f.videoPreview};
     for (QWidget *w : hidden_at_start)
         w->hide();
 
@@ -361,4 +362,3 @@ void MainWindow::on_close_viewer()
     ui_->printViewerButton->hide();
     ui_->closeViewerButton->hide();
 }
-

@@ -15,10 +15,20 @@ class QLabel;
 class StatusClock;
 class RecordingPanelView;
 class VideoPreviewWidgets;
-namespace capture { class RecordingHandlers; class VideoRecorder; }
-namespace Ui { class MainWindow; }
-namespace settings { struct PhraseCatalogue; }
-namespace net { class FtpExchange; class HttpClient; }
+namespace capture {
+class RecordingHandlers;
+class VideoRecorder;
+} // namespace capture
+namespace Ui {
+class MainWindow;
+}
+namespace settings {
+struct PhraseCatalogue;
+}
+namespace net {
+class FtpExchange;
+class HttpClient;
+} // namespace net
 
 // The one window of the program: the transcript form, its tool panels, menus,
 // side buttons and status line. The form is the transcript; the other parts of

@@ -23,9 +23,27 @@ void MainWindow::on_check_update()
         net::check_update(*http_client_);
 }
 
-QString MainWindow::ftp_address() const { return ui_->ftpAddressEdit->text(); }
-QString MainWindow::ftp_account() const { return ui_->ftpAccountEdit->text(); }
-QString MainWindow::ftp_password() const { return ui_->ftpPasswordEdit->text(); }
-QString MainWindow::ftp_file_name() const { return ui_->ftpFileNameEdit->text(); }
-void MainWindow::set_ftp_work(const QString &path) { values_.ftp_work = path; }
-void MainWindow::set_status_text(const QString &text) { values_.status_text = text; }
+QString MainWindow::ftp_address() const
+{
+    return ui_->ftpAddressEdit->text();
+}
+QString MainWindow::ftp_account() const
+{
+    return ui_->ftpAccountEdit->text();
+}
+QString MainWindow::ftp_password() const
+{
+    return ui_->ftpPasswordEdit->text();
+}
+QString MainWindow::ftp_file_name() const
+{
+    return ui_->ftpFileNameEdit->text();
+}
+void MainWindow::set_ftp_work(const QString &path)
+{
+    values_.ftp_work = path;
+}
+void MainWindow::set_status_text(const QString &text)
+{
+    values_.status_text = text;
+}

@@ -8,14 +8,38 @@
 #include "capture/audio/recovery_file.h"
 #include "platform_ui/dialogs.h"
 
-void MainWindow::on_open_recording() { recording_->open_panel(); }
-void MainWindow::on_close_recording() { recording_->close_panel(); }
-void MainWindow::on_record() { recording_->record(); }
-void MainWindow::on_pause_recording() { recording_->pause(); }
-void MainWindow::on_resume_recording() { recording_->resume(); }
-void MainWindow::on_stop_and_save_recording() { recording_->stop_and_save(); }
-void MainWindow::on_play() { recording_->play(); }
-void MainWindow::on_stop_playback() { recording_->stop_playback(); }
+void MainWindow::on_open_recording()
+{
+    recording_->open_panel();
+}
+void MainWindow::on_close_recording()
+{
+    recording_->close_panel();
+}
+void MainWindow::on_record()
+{
+    recording_->record();
+}
+void MainWindow::on_pause_recording()
+{
+    recording_->pause();
+}
+void MainWindow::on_resume_recording()
+{
+    recording_->resume();
+}
+void MainWindow::on_stop_and_save_recording()
+{
+    recording_->stop_and_save();
+}
+void MainWindow::on_play()
+{
+    recording_->play();
+}
+void MainWindow::on_stop_playback()
+{
+    recording_->stop_playback();
+}
 
 void recover_unsaved_recordings_at_start()
 {

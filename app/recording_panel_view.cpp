@@ -6,10 +6,7 @@
 
 using capture::RecordingButton;
 
-RecordingPanelView::RecordingPanelView(Ui::MainWindow &form, WindowValues &values)
-    : form_(form), values_(values)
-{
-}
+RecordingPanelView::RecordingPanelView(Ui::MainWindow &form, WindowValues &values) : form_(form), values_(values) {}
 
 QAbstractButton *RecordingPanelView::button(RecordingButton button) const
 {

@@ -2,7 +2,9 @@
 
 #include "capture/audio/recording_panel.h"
 
-namespace Ui { class MainWindow; }
+namespace Ui {
+class MainWindow;
+}
 struct WindowValues;
 
 // The recording panel of the main window over its widgets, for the

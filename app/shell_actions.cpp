@@ -27,9 +27,27 @@ void MainWindow::create_desktop_shortcut()
     shell::create_desktop_shortcut(QCoreApplication::applicationFilePath(), given_home());
 }
 
-void MainWindow::on_open_province_site(int index) { shell::open_province_site(index); }
-void MainWindow::on_open_calculator() { shell::open_calculator(); }
-void MainWindow::on_open_text_editor() { shell::open_text_editor(); }
-void MainWindow::on_download_sogou_pinyin() { shell::open_sogou_pinyin_download(); }
-void MainWindow::on_download_jidian_wubi() { shell::open_jidian_wubi_download(); }
-void MainWindow::on_open_website() { shell::open_home_page(); }
+void MainWindow::on_open_province_site(int index)
+{
+    shell::open_province_site(index);
+}
+void MainWindow::on_open_calculator()
+{
+    shell::open_calculator();
+}
+void MainWindow::on_open_text_editor()
+{
+    shell::open_text_editor();
+}
+void MainWindow::on_download_sogou_pinyin()
+{
+    shell::open_sogou_pinyin_download();
+}
+void MainWindow::on_download_jidian_wubi()
+{
+    shell::open_jidian_wubi_download();
+}
+void MainWindow::on_open_website()
+{
+    shell::open_home_page();
+}

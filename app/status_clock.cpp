@@ -17,8 +17,7 @@ QString status_line(const QString &status_text, const QDateTime &now)
     else if (t.hour() != 0)
         time = QStringLiteral("%1时").arg(t.hour());
     return status_text + QStringLiteral("              当前日期： ")
-           + QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day())
-           + QStringLiteral("    ") + time;
+        + QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day()) + QStringLiteral("    ") + time;
 }
 
 StatusClock::StatusClock(QLabel *pane, const WindowValues &values, QObject *parent)

@@ -16,8 +16,7 @@ using transcript::Field;
 void MainWindow::on_new_transcript()
 {
     if (!text({Field::WorkUnit}).isEmpty()
-        && !dialogs::ask_ok_cancel(window_texts::new_transcript_question,
-                                   window_texts::new_transcript_title))
+        && !dialogs::ask_ok_cancel(window_texts::new_transcript_question, window_texts::new_transcript_title))
         return;
     clear_form();
     run_startup_sequence();
@@ -27,8 +26,8 @@ void MainWindow::on_new_transcript()
 // are kept: the start-up sequence sets what needs setting.
 void MainWindow::clear_form()
 {
-    for (Field f : {Field::StartYear, Field::StartMonth, Field::StartDay, Field::StartHour,
-                    Field::StartMinute, Field::EndHour, Field::EndMinute, Field::Name, Field::IdNumber})
+    for (Field f : {Field::StartYear, Field::StartMonth, Field::StartDay, Field::StartHour, Field::StartMinute,
+                    Field::EndHour, Field::EndMinute, Field::Name, Field::IdNumber})
         set_text({f}, QString());
     set_text({Field::IdKind}, QStringLiteral("身份证"));
     for (Field f : {Field::WorkUnit, Field::Telephone, Field::Address})
@@ -41,8 +40,7 @@ void MainWindow::clear_form()
     set_text({Field::CaseNotes}, QString());
 
     Ui::MainWindow &f = *ui_;
-    for (QComboBox *box : {f.placeCombo, f.householdCombo, f.inquirerCombo,
-                           f.otherParticipantCombo, f.recorderCombo})
+    for (QComboBox *box : {f.placeCombo, f.householdCombo, f.inquirerCombo, f.otherParticipantCombo, f.recorderCombo})
         clear_list(box);
     for (int slot = 1; slot <= settings::slot_count; ++slot) {
         clear_list(question_box(slot), QStringLiteral("问："));

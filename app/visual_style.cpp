@@ -40,14 +40,13 @@ void apply_scheme(const QColor &accent)
     QApplication::setPalette(p);
 
     const QString frame = rgb(accent);
-    qApp->setStyleSheet(
-        QStringLiteral("QGroupBox { border: 1px solid %1; border-radius: 3px; margin-top: 0px;"
-                       " background-color: palette(window); }\n"
-                       "QGroupBox::title { subcontrol-origin: padding; left: 6px; top: -1px; }\n"
-                       "QMenuBar { background-color: %1; }\n"
-                       "QMenuBar::item:selected, QMenu::item:selected { background-color: %2; }\n"
-                       "QStatusBar { background-color: %3; border-top: 1px solid %1; }\n")
-            .arg(frame, rgb(accent.darker(115)), rgb(mixed_with_white(accent, 0.15))));
+    qApp->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid %1; border-radius: 3px; margin-top: 0px;"
+                                       " background-color: palette(window); }\n"
+                                       "QGroupBox::title { subcontrol-origin: padding; left: 6px; top: -1px; }\n"
+                                       "QMenuBar { background-color: %1; }\n"
+                                       "QMenuBar::item:selected, QMenu::item:selected { background-color: %2; }\n"
+                                       "QStatusBar { background-color: %3; border-top: 1px solid %1; }\n")
+                            .arg(frame, rgb(accent.darker(115)), rgb(mixed_with_white(accent, 0.15))));
 }
 
 } // namespace

@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <filesystem>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -60,8 +60,8 @@ bool copy_and_sync(const QString &from, const QString &to)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int seconds = qEnvironmentVariableIsSet("BENCH_AUDIO_SECONDS")
-        ? qEnvironmentVariableIntValue("BENCH_AUDIO_SECONDS") : 60;
+    const int seconds =
+        qEnvironmentVariableIsSet("BENCH_AUDIO_SECONDS") ? qEnvironmentVariableIntValue("BENCH_AUDIO_SECONDS") : 60;
 
     // 1 and 2: a real recording, the event loop otherwise idle.
     {
@@ -86,8 +86,10 @@ int main(int argc, char *argv[])
         const double expected = elapsed * 8000;
         std::printf("capture: %lld frames in %.3f s; expected %.0f (480,000 per 60 s); difference %.3f %%\n",
                     static_cast<long long>(frames), elapsed, expected, 100.0 * (double(frames) - expected) / expected);
-        std::printf("cpu while recording: %.3f s in %.1f s = %.2f %% of one core\n", cpu, elapsed, 100.0 * cpu / elapsed);
-        std::printf("memory growth: %.1f KB per recorded second (data alone 15.6 KB)\n", double(rss) / 1024.0 / elapsed);
+        std::printf("cpu while recording: %.3f s in %.1f s = %.2f %% of one core\n", cpu, elapsed,
+                    100.0 * cpu / elapsed);
+        std::printf("memory growth: %.1f KB per recorded second (data alone 15.6 KB)\n",
+                    double(rss) / 1024.0 / elapsed);
     }
 
     // 3: saving an hour, against copying a file as big on the same disk:

@@ -111,21 +111,25 @@ int main(int argc, char *argv[])
         [&] {
             return program_ftp([&](net::FtpClient &c) { return c.upload(source, QStringLiteral("bench.ini"), false); });
         },
-        [&] { return curl_tool({QStringLiteral("-T"), source, ftp_url + QStringLiteral("bench_curl.ini")}); });
+        [&] {
+            return curl_tool({QStringLiteral("-T"), source, ftp_url + QStringLiteral("bench_curl.ini")});
+        });
     const auto [down_program, down_curl] = side_by_side(
         [&] {
-            return program_ftp([&](net::FtpClient &c) { return c.download(QStringLiteral("bench.ini"), target, false); });
+            return program_ftp(
+                [&](net::FtpClient &c) { return c.download(QStringLiteral("bench.ini"), target, false); });
         },
-        [&] { return curl_tool({QStringLiteral("-o"), target, ftp_url + QStringLiteral("bench_curl.ini")}); });
+        [&] {
+            return curl_tool({QStringLiteral("-o"), target, ftp_url + QStringLiteral("bench_curl.ini")});
+        });
     // Clean up the server side with the tool itself.
     curl_tool({QStringLiteral("-Q"), QStringLiteral("-DELE wwwroot/bench.ini"), QStringLiteral("-Q"),
-               QStringLiteral("-DELE wwwroot/bench_curl.ini"), QStringLiteral("ftp://127.0.0.1/"),
-               QStringLiteral("-o"), QStringLiteral("/dev/null")});
+               QStringLiteral("-DELE wwwroot/bench_curl.ini"), QStringLiteral("ftp://127.0.0.1/"), QStringLiteral("-o"),
+               QStringLiteral("/dev/null")});
 
     net::HttpClient client;
-    const double page = median_ms([&] {
-        return !client.get_page_text(http + QStringLiteral("/new/soft.ini")).isEmpty();
-    });
+    const double page =
+        median_ms([&] { return !client.get_page_text(http + QStringLiteral("/new/soft.ini")).isEmpty(); });
     qputenv("SCRIVEL_SITE_URL", (http + QStringLiteral("/new/")).toUtf8());
     dialogs::set_scripted(true);
     const double check = median_ms([&] {
@@ -133,9 +137,8 @@ int main(int argc, char *argv[])
         net::check_update(client);
         return dialogs::shown().size() == 1;
     });
-    const double http_10mb = median_ms([&] {
-        return client.get_page_text(http + QStringLiteral("/big10m")).size() == 10 * 1024 * 1024;
-    });
+    const double http_10mb =
+        median_ms([&] { return client.get_page_text(http + QStringLiteral("/big10m")).size() == 10 * 1024 * 1024; });
 
     std::printf("FTP 10 MB upload   (connect, login, CWD, STOR): program %7.1f ms, curl tool %7.1f ms, ratio %.2f\n",
                 up_program, up_curl, up_program / up_curl);

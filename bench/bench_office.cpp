@@ -46,10 +46,10 @@ QString profile_url(const QString &dir)
 bool bare_convert(const QString &soffice, const QString &profile_dir, const QString &fodt, const QString &out_dir)
 {
     QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-                      QStringLiteral("-env:UserInstallation=") + profile_url(profile_dir),
-                      QStringLiteral("--convert-to"), QStringLiteral("doc:MS Word 97"), QStringLiteral("--outdir"),
-                      out_dir, fodt});
+    p.start(soffice,
+            {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+             QStringLiteral("-env:UserInstallation=") + profile_url(profile_dir), QStringLiteral("--convert-to"),
+             QStringLiteral("doc:MS Word 97"), QStringLiteral("--outdir"), out_dir, fodt});
     return p.waitForFinished(120000) && p.exitCode() == 0 && QFile::exists(out_dir + QStringLiteral("/transcript.doc"));
 }
 

@@ -97,8 +97,8 @@ bool probe(const QString &program, const QStringList &args, double &reported, do
         QDir().mkpath(config.filePath(QStringLiteral("Desktop")));
         QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
         return dirs.open(QIODevice::WriteOnly)
-               && dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(config.filePath(QStringLiteral("Desktop")))
-                             + "\"\n") > 0;
+            && dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(config.filePath(QStringLiteral("Desktop"))) + "\"\n")
+            > 0;
     }();
     if (prepared)
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -158,8 +158,8 @@ int main(int argc, char **argv)
         t.start();
         const settings::PhraseCatalogue c = settings::load_phrase_catalogue();
         load << elapsed_ms(t);
-        phrases = 2 + c.places.size() + c.households.size() + c.inquirers.size() + c.participants.size()
-                  + c.recorders.size();
+        phrases =
+            2 + c.places.size() + c.households.size() + c.inquirers.size() + c.participants.size() + c.recorders.size();
         for (int n = 0; n < settings::slot_count; ++n)
             phrases += c.questions[n].size() + c.answers[n].size();
 

@@ -93,10 +93,10 @@ int main(int argc, char **argv)
     std::sort(existing_file.begin(), existing_file.end());
 
     std::printf("template write, 73 keys in one locked rewrite with fsync, folder %s\n", qPrintable(home.path()));
-    std::printf("  new template:      median %8.2f ms  (min %.2f, max %.2f)\n", new_file[rounds / 2],
-                new_file.front(), new_file.back());
-    std::printf("  existing template: median %8.2f ms  (min %.2f, max %.2f)\n",
-                existing_file[rounds / 2], existing_file.front(), existing_file.back());
+    std::printf("  new template:      median %8.2f ms  (min %.2f, max %.2f)\n", new_file[rounds / 2], new_file.front(),
+                new_file.back());
+    std::printf("  existing template: median %8.2f ms  (min %.2f, max %.2f)\n", existing_file[rounds / 2],
+                existing_file.front(), existing_file.back());
     std::printf("  per key:           median %8.3f ms\n", existing_file[rounds / 2] / 73);
 
     QFile written(template_path(form));

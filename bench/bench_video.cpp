@@ -66,10 +66,18 @@ double ffmpeg_cpu(const QString &out, int seconds, int *frames)
 {
     const QByteArray out_bytes = out.toLocal8Bit();
     const QByteArray duration = QByteArray::number(seconds);
-    std::vector<const char *> args = {"ffmpeg", "-hide_banner", "-nostats", "-loglevel", "error",
-                                      "-re", "-f", "lavfi", "-i", source, "-t", duration.constData(),
-                                      "-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p",
-                                      "-threads", "1", "-y", out_bytes.constData(), nullptr};
+    std::vector<const char *> args = {"ffmpeg",   "-hide_banner",
+                                      "-nostats", "-loglevel",
+                                      "error",    "-re",
+                                      "-f",       "lavfi",
+                                      "-i",       source,
+                                      "-t",       duration.constData(),
+                                      "-c:v",     "mjpeg",
+                                      "-q:v",     "3",
+                                      "-pix_fmt", "yuvj420p",
+                                      "-threads", "1",
+                                      "-y",       out_bytes.constData(),
+                                      nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, const_cast<char *const *>(args.data()), environ) != 0)
         return -1;
@@ -127,21 +135,25 @@ int main(int argc, char *argv[])
     int ends = 0;
     capture::CaptureReport last_report;
     QObject::connect(&recorder, &capture::VideoRecorder::first_frame_written, [&] { ++first_frames; });
-    QObject::connect(&recorder, &capture::VideoRecorder::capture_ended,
-                     [&](const capture::CaptureReport &r) { ++ends; last_report = r; });
+    QObject::connect(&recorder, &capture::VideoRecorder::capture_ended, [&](const capture::CaptureReport &r) {
+        ++ends;
+        last_report = r;
+    });
     for (int i = 0; i < starts; ++i) {
         const int frames_before = first_frames;
         const int ends_before = ends;
         QElapsedTimer t;
         t.start();
         start->trigger();
-        if (!run_until(recorder, [&] { return first_frames > frames_before; }, 20000)) {
+        if (!run_until(
+                recorder, [&] { return first_frames > frames_before; }, 20000)) {
             std::printf("no first frame\n");
             return 1;
         }
         latencies.push_back(t.nsecsElapsed() / 1e6);
         stop->trigger();
-        run_until(recorder, [&] { return ends > ends_before; }, 20000);
+        run_until(
+            recorder, [&] { return ends > ends_before; }, 20000);
     }
     std::sort(latencies.begin(), latencies.end());
     std::printf("menu command to first frame on disk: median %.1f ms, max %.1f ms (%d starts)\n",
@@ -156,7 +168,8 @@ int main(int argc, char *argv[])
         const int ends_before = ends;
         const double cpu_before = self_cpu();
         start->trigger();
-        run_until(recorder, [&] { return first_frames > frames_before; }, 20000);
+        run_until(
+            recorder, [&] { return first_frames > frames_before; }, 20000);
         QElapsedTimer since_first;
         since_first.start();
         double elapsed = 0;
@@ -164,7 +177,8 @@ int main(int argc, char *argv[])
             elapsed = since_first.nsecsElapsed() / 1e9;
             stop->trigger();
         });
-        run_until(recorder, [&] { return ends > ends_before; }, (seconds + 60) * 1000);
+        run_until(
+            recorder, [&] { return ends > ends_before; }, (seconds + 60) * 1000);
         const double our_cpu = self_cpu() - cpu_before;
         const capture::CaptureReport report = last_report;
         const int in_file = count_frames(report.path);
@@ -177,8 +191,8 @@ int main(int argc, char *argv[])
 
         int ffmpeg_frames = 0;
         const double their_cpu = ffmpeg_cpu(home.filePath(QStringLiteral("ffmpeg.avi")), seconds, &ffmpeg_frames);
-        std::printf("round %d ffmpeg tool: %d s, %d frames in the file; CPU %.2f s (%.1f %% of one core)\n",
-                    round, seconds, ffmpeg_frames, their_cpu, 100 * their_cpu / seconds);
+        std::printf("round %d ffmpeg tool: %d s, %d frames in the file; CPU %.2f s (%.1f %% of one core)\n", round,
+                    seconds, ffmpeg_frames, their_cpu, 100 * their_cpu / seconds);
         our_total += our_cpu;
         our_seconds += elapsed;
         their_total += their_cpu;

@@ -3,9 +3,9 @@
 #include "info/info_texts.h"
 #include "info/reference_texts.h"
 #include "info/text_viewer.h"
-#include "platform_ui/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform_ui/dialogs.h"
 
 #include <QFile>
 #include <QLoggingCategory>

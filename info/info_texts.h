@@ -12,12 +12,11 @@ inline const QString about_title = QStringLiteral("作者信息：");
 inline QString about_text()
 {
     const QString end = QStringLiteral("\r\n\r\n");
-    return QStringLiteral(SCRIVEL_CONTACT_ORGANISATION) + end
-        + QStringLiteral("作者：") + QStringLiteral(SCRIVEL_CONTACT_AUTHOR) + end
-        + QStringLiteral("联系方式：") + QStringLiteral(SCRIVEL_CONTACT_PHONE) + end
-        + QStringLiteral("MaiL：") + QStringLiteral(SCRIVEL_CONTACT_MAIL) + end
-        + QStringLiteral("QQ：") + QStringLiteral(SCRIVEL_CONTACT_QQ) + end
-        + QStringLiteral("官方网站：") + QStringLiteral(SCRIVEL_CONTACT_WEBSITE) + end;
+    return QStringLiteral(SCRIVEL_CONTACT_ORGANISATION) + end + QStringLiteral("作者：")
+        + QStringLiteral(SCRIVEL_CONTACT_AUTHOR) + end + QStringLiteral("联系方式：")
+        + QStringLiteral(SCRIVEL_CONTACT_PHONE) + end + QStringLiteral("MaiL：") + QStringLiteral(SCRIVEL_CONTACT_MAIL)
+        + end + QStringLiteral("QQ：") + QStringLiteral(SCRIVEL_CONTACT_QQ) + end + QStringLiteral("官方网站：")
+        + QStringLiteral(SCRIVEL_CONTACT_WEBSITE) + end;
 }
 
 } // namespace info::texts

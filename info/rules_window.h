@@ -4,7 +4,9 @@
 
 #include <memory>
 
-namespace Ui { class RulesWindow; }
+namespace Ui {
+class RulesWindow;
+}
 
 namespace info {
 

@@ -138,10 +138,9 @@ StoreWrite LockStore::write(const QString &flag, const QString &password)
     }
     ::chmod(QFile::encodeName(dir).constData(), 0700);
 
-    const QByteArray text = gbk::encode(
-        QStringLiteral("; Scrivel 启动密码（本用户）。Tazzel=1 时启动须输入 MIMA 中的密码。\n")
-        + flag_name + u'=' + escape_value(flag) + u'\n'
-        + password_name + u'=' + escape_value(password) + u'\n');
+    const QByteArray text =
+        gbk::encode(QStringLiteral("; Scrivel 启动密码（本用户）。Tazzel=1 时启动须输入 MIMA 中的密码。\n") + flag_name
+                    + u'=' + escape_value(flag) + u'\n' + password_name + u'=' + escape_value(password) + u'\n');
 
     QByteArray temp = QFile::encodeName(path_ + QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(temp.data()); // mode 0600

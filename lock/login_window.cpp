@@ -4,8 +4,8 @@
 
 #include "lock/lock_messages.h"
 #include "lock/lock_store.h"
-#include "lock/password_entry.h"
 #include "lock/password_check.h"
+#include "lock/password_entry.h"
 #include "platform_ui/dialogs.h"
 
 namespace lock {

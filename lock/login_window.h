@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 
-namespace Ui { class LoginWindow; }
+namespace Ui {
+class LoginWindow;
+}
 
 namespace lock {
 

@@ -4,15 +4,16 @@
 
 #include "lock/lock_messages.h"
 #include "lock/lock_store.h"
-#include "lock/password_entry.h"
 #include "lock/password_check.h"
+#include "lock/password_entry.h"
 #include "platform_ui/dialogs.h"
 
 namespace lock {
 
 SetPasswordWindow::SetPasswordWindow(LockStore &store, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
       ui_(std::make_unique<Ui::SetPasswordWindow>()),
       store_(store)
 {

@@ -4,7 +4,9 @@
 
 #include <memory>
 
-namespace Ui { class SetPasswordWindow; }
+namespace Ui {
+class SetPasswordWindow;
+}
 
 namespace lock {
 

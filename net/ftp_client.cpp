@@ -16,10 +16,10 @@ namespace net {
 struct FtpClient::Session
 {
     CURL *curl = nullptr;
-    QByteArray base;       // "ftp://host:port/"
+    QByteArray base; // "ftp://host:port/"
     QByteArray user;
     QByteArray password;
-    QByteArray directory;  // current remote directory, encoded, ends in "/" or empty
+    QByteArray directory; // current remote directory, encoded, ends in "/" or empty
     bool passive = false;
     mutable char error[CURL_ERROR_SIZE] = {};
 
@@ -48,8 +48,8 @@ namespace {
 bool fit_for_url(const QString &text)
 {
     for (QChar c : text) {
-        if (c.unicode() < 0x20 || c == u' ' || c == u'/' || c == u'?' || c == u'#' || c == u'@'
-            || c == u'\\' || c.unicode() == 0x7f)
+        if (c.unicode() < 0x20 || c == u' ' || c == u'/' || c == u'?' || c == u'#' || c == u'@' || c == u'\\'
+            || c.unicode() == 0x7f)
             return false;
     }
     return !text.isEmpty();
@@ -93,15 +93,13 @@ Outcome FtpClient::perform(const char *what) const
                                 + QStringLiteral(": no byte moved for %1 s").arg(limits_.stall_seconds));
     // The error buffer may hold a detail of an earlier step; the code's own
     // text comes first.
-    QString why = QString::fromLatin1(what) + QStringLiteral(": ")
-        + QString::fromUtf8(curl_easy_strerror(code));
+    QString why = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(curl_easy_strerror(code));
     if (session_->error[0])
         why += QStringLiteral(" (") + QString::fromUtf8(session_->error) + u')';
     return Outcome::failure(why);
 }
 
-Outcome FtpClient::connect(const QString &host, const QString &user, const QString &password,
-                           int port, bool passive)
+Outcome FtpClient::connect(const QString &host, const QString &user, const QString &password, int port, bool passive)
 {
     session_.reset();
     if (!fit_for_url(host))
@@ -172,8 +170,7 @@ Outcome FtpClient::download(const QString &remote_name, const QString &local_pat
     QDir().mkpath(QFileInfo(local_path).absolutePath());
     QSaveFile file(local_path);
     if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(QStringLiteral("download: cannot write ") + local_path + u' '
-                                + file.errorString());
+        return Outcome::failure(QStringLiteral("download: cannot write ") + local_path + u' ' + file.errorString());
 
     auto on_write = +[](char *data, size_t size, size_t count, void *user) -> size_t {
         auto *f = static_cast<QSaveFile *>(user);
@@ -192,8 +189,7 @@ Outcome FtpClient::download(const QString &remote_name, const QString &local_pat
         return result;
     }
     if (!file.commit())
-        return Outcome::failure(QStringLiteral("download: cannot replace ") + local_path + u' '
-                                + file.errorString());
+        return Outcome::failure(QStringLiteral("download: cannot replace ") + local_path + u' ' + file.errorString());
     return result;
 }
 

@@ -28,8 +28,7 @@ public:
 
     // Closes the previous connection, then connects and logs in. Without the
     // passive flag data connections are active (the server connects back).
-    Outcome connect(const QString &host, const QString &user, const QString &password,
-                    int port, bool passive);
+    Outcome connect(const QString &host, const QString &user, const QString &password, int port, bool passive);
     // Relative to the current remote directory; fails when there is no
     // connection or the server refuses the directory.
     Outcome change_directory(const QString &path);

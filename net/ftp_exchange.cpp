@@ -3,8 +3,8 @@
 #include "net/net_log.h"
 #include "net/net_messages.h"
 #include "net/transfer_wait.h"
-#include "platform_ui/dialogs.h"
 #include "platform/paths.h"
+#include "platform_ui/dialogs.h"
 
 #include <cstdio>
 
@@ -48,8 +48,8 @@ bool FtpExchange::looks_like_template(const QString &path)
 QString FtpExchange::checked_name(const FtpPanel &panel)
 {
     const QString name = safe_name(panel.ftp_file_name());
-    if (panel.ftp_address().isEmpty() || panel.ftp_account().isEmpty()
-        || panel.ftp_password().isEmpty() || name.isEmpty()) {
+    if (panel.ftp_address().isEmpty() || panel.ftp_account().isEmpty() || panel.ftp_password().isEmpty()
+        || name.isEmpty()) {
         dialogs::show_message(messages::ftp_settings_missing, messages::ftp_settings_missing_title);
         return QString();
     }

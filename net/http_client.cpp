@@ -46,8 +46,7 @@ QByteArray HttpClient::extra_headers(const QString &url)
     return QByteArrayLiteral("Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
                              "application/x-shockwave-flash, application/vnd.ms-excel, "
                              "application/vnd.ms-powerpoint, application/msword, */*\r\n")
-        + "Referer: " + gbk::encode(url) + "\r\n"
-        + "Accept-Language: zh-cn\r\n";
+        + "Referer: " + gbk::encode(url) + "\r\n" + "Accept-Language: zh-cn\r\n";
 }
 
 HttpClient::HttpClient() = default;

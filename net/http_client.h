@@ -20,7 +20,7 @@ public:
     struct Limits
     {
         int connect_seconds = 15;
-        int stall_seconds = 30;              // no byte moved for this long fails
+        int stall_seconds = 30;                // no byte moved for this long fails
         qsizetype max_body = 16 * 1024 * 1024; // a larger body is a failure
     };
 

@@ -4,9 +4,9 @@
 #include "net/net_log.h"
 #include "net/net_messages.h"
 #include "net/site_address.h"
-#include "platform_ui/dialogs.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform_ui/dialogs.h"
 
 #include <QFile>
 
@@ -34,8 +34,7 @@ void check_update(HttpClient &client)
         qCDebug(lcNet) << "update description not kept:" << copy << file.errorString();
     file.close();
 
-    const QString gengxin =
-        profile::read_string(copy, QStringLiteral("set"), QStringLiteral("gengxin"));
+    const QString gengxin = profile::read_string(copy, QStringLiteral("set"), QStringLiteral("gengxin"));
     if (new_version_available(gengxin))
         dialogs::show_message(messages::update_available(site_url()), messages::update_title);
     else

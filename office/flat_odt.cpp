@@ -185,9 +185,8 @@ QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state)
     QString body;
     QHash<QString, QString> text_styles; // properties -> name
     QHash<QString, QString> para_styles;
-    auto style_name = [&styles](QHash<QString, QString> &table, const QString &props,
-                                const QString &prefix, const QString &family,
-                                const QString &extra) {
+    auto style_name = [&styles](QHash<QString, QString> &table, const QString &props, const QString &prefix,
+                                const QString &family, const QString &extra) {
         auto it = table.constFind(props);
         if (it != table.constEnd())
             return *it;
@@ -201,26 +200,23 @@ QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state)
     for (const Paragraph &p : split_paragraphs(runs, state)) {
         const QString pprops = QStringLiteral("<style:paragraph-properties fo:text-align=\"%1\"%2/>")
                                    .arg(odf_alignment(p.alignment),
-                                        p.page_break_before ? QStringLiteral(" fo:break-before=\"page\"")
-                                                            : QString())
-                               + text_properties(p.mark_size, p.mark_bold, false);
-        const QString pname = style_name(para_styles, pprops, QStringLiteral("P"),
-                                         QStringLiteral("paragraph"),
+                                        p.page_break_before ? QStringLiteral(" fo:break-before=\"page\"") : QString())
+            + text_properties(p.mark_size, p.mark_bold, false);
+        const QString pname = style_name(para_styles, pprops, QStringLiteral("P"), QStringLiteral("paragraph"),
                                          QStringLiteral(" style:parent-style-name=\"Standard\""));
         body += QStringLiteral("<text:p text:style-name=\"%1\">").arg(pname);
         const bool only_blanks = std::all_of(p.pieces.cbegin(), p.pieces.cend(), [](const Piece &piece) {
-            return std::all_of(piece.text.cbegin(), piece.text.cend(),
-                               [](QChar c) { return c == QLatin1Char(' '); });
+            return std::all_of(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return c == QLatin1Char(' '); });
         });
         for (const Piece &piece : p.pieces) {
             const TypedRun &run = runs[piece.run];
             for (const QStringView part : blank_and_text_parts(piece.text)) {
                 const Blanks blanks = part.front() != QLatin1Char(' ') ? Blanks::None
-                                      : only_blanks                    ? Blanks::Alone
+                    : only_blanks                                      ? Blanks::Alone
                                                                        : Blanks::InText;
-                const QString tname = style_name(
-                    text_styles, text_properties(run.font_size, run.bold, run.underline, blanks),
-                    QStringLiteral("T"), QStringLiteral("text"), QString());
+                const QString tname =
+                    style_name(text_styles, text_properties(run.font_size, run.bold, run.underline, blanks),
+                               QStringLiteral("T"), QStringLiteral("text"), QString());
                 body += QStringLiteral("<text:span text:style-name=\"%1\">").arg(tname);
                 append_text(body, part);
                 body += QStringLiteral("</text:span>");

@@ -38,13 +38,11 @@ PrinterState printer_state_from(const QString &default_output, const QString &st
             .match(state_output)
             .hasMatch())
         return PrinterState::Rejecting;
-    if (QRegularExpression(QStringLiteral("^printer %1 disabled").arg(quoted),
-                           QRegularExpression::MultilineOption)
+    if (QRegularExpression(QStringLiteral("^printer %1 disabled").arg(quoted), QRegularExpression::MultilineOption)
             .match(state_output)
             .hasMatch())
         return PrinterState::Paused;
-    if (QRegularExpression(QStringLiteral("^printer %1 (is|now)").arg(quoted),
-                           QRegularExpression::MultilineOption)
+    if (QRegularExpression(QStringLiteral("^printer %1 (is|now)").arg(quoted), QRegularExpression::MultilineOption)
             .match(state_output)
             .hasMatch())
         return PrinterState::Ready;

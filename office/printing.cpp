@@ -19,10 +19,11 @@ Status print_pdf(const QString &pdf, const QString &title)
     if (lp.isEmpty())
         return Status::failed(QStringLiteral("no lp (CUPS client) on this machine"));
     // A4 paper, as the transcript's own page.
-    const launcher::RunResult result = launcher::run(
-        launcher::Command(lp, {QStringLiteral("-t"), title, QStringLiteral("-o"), QStringLiteral("media=A4"),
-                               QStringLiteral("--"), pdf}),
-        kLpTimeoutMs);
+    const launcher::RunResult result =
+        launcher::run(launcher::Command(lp,
+                                        {QStringLiteral("-t"), title, QStringLiteral("-o"), QStringLiteral("media=A4"),
+                                         QStringLiteral("--"), pdf}),
+                      kLpTimeoutMs);
     if (!result.ok())
         return Status::failed(QStringLiteral("printing %1: %2 %3")
                                   .arg(pdf, result.reason, QString::fromLocal8Bit(result.output.trimmed())));

@@ -81,7 +81,8 @@ void remove_stale_profiles()
     const FileLock lock(paths::cache_dir(), 0);
     if (!lock.held())
         return;
-    const QStringList left = QDir(paths::cache_dir()).entryList({QStringLiteral("lo-profile-??????")}, QDir::Dirs | QDir::Hidden);
+    const QStringList left =
+        QDir(paths::cache_dir()).entryList({QStringLiteral("lo-profile-??????")}, QDir::Dirs | QDir::Hidden);
     for (const QString &name : left)
         QDir(paths::cache_dir() + u'/' + name).removeRecursively();
 }
@@ -99,11 +100,12 @@ Status run_soffice(const QString &soffice, const QStringList &args)
     const QTemporaryDir profile(paths::cache_dir() + QStringLiteral("/lo-profile-XXXXXX"));
     if (!profile.isValid())
         return Status::failed(QStringLiteral("no LibreOffice profile folder: ") + profile.errorString());
-    launcher::Command command(soffice, QStringList{QStringLiteral("--headless"), QStringLiteral("--invisible"),
-                                                   QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-                                                   QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                                                   QStringLiteral("-env:UserInstallation=") + profile_url(profile)}
-                                           + args);
+    launcher::Command command(soffice,
+                              QStringList{QStringLiteral("--headless"), QStringLiteral("--invisible"),
+                                          QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+                                          QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                                          QStringLiteral("-env:UserInstallation=") + profile_url(profile)}
+                                  + args);
     command.extra_environment = soffice_environment();
     // Nothing of this run outlives it: its whole session ends before its
     // profile goes.
@@ -114,11 +116,10 @@ Status run_soffice(const QString &soffice, const QStringList &args)
     return done();
 }
 
-Result<QString> convert(const QString &soffice, const QString &input, const QString &target,
-                        const QString &out_dir)
+Result<QString> convert(const QString &soffice, const QString &input, const QString &target, const QString &out_dir)
 {
-    const Status ran = run_soffice(soffice, {QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"),
-                                             out_dir, input});
+    const Status ran =
+        run_soffice(soffice, {QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), out_dir, input});
     if (!ran)
         return Result<QString>::failed(QStringLiteral("converting %1 to %2: %3").arg(input, target, ran.reason()));
     const QString ext = target.section(QLatin1Char(':'), 0, 0);
@@ -144,8 +145,7 @@ QString locate_soffice()
                            QStringLiteral("/usr/local/lib/libreoffice/program/soffice"),
                            QStringLiteral("/usr/lib64/libreoffice/program/soffice")};
     // Packages from libreoffice.org install as /opt/libreofficeX.Y: newest first.
-    QStringList opt = QDir(QStringLiteral("/opt"))
-                          .entryList({QStringLiteral("libreoffice*")}, QDir::Dirs, QDir::Name);
+    QStringList opt = QDir(QStringLiteral("/opt")).entryList({QStringLiteral("libreoffice*")}, QDir::Dirs, QDir::Name);
     std::reverse(opt.begin(), opt.end());
     for (const QString &dir : opt)
         candidates << QStringLiteral("/opt/") + dir + QStringLiteral("/program/soffice");

@@ -32,8 +32,7 @@ Status run_soffice(const QString &soffice, const QStringList &args);
 // Converts input into out_dir with the given --convert-to target and returns
 // the file written there. soffice exits 0 even when it could not load the
 // input, so the output file is the proof.
-Result<QString> convert(const QString &soffice, const QString &input, const QString &target,
-                        const QString &out_dir);
+Result<QString> convert(const QString &soffice, const QString &input, const QString &target, const QString &out_dir);
 
 // Whether this LibreOffice can open windows. A LibreOffice install holds
 // soffice.bin and, unless it is the headless-only build (Debian's

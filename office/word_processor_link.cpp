@@ -54,7 +54,8 @@ struct WordProcessorLink::Impl
     Result<QString> source_in(const QTemporaryDir &tmp) const
     {
         if (kind == Kind::File && !typed.isEmpty()) // refuse rather than drop the typing
-            return Result<QString>::failed(QStringLiteral("text was typed into %1, which keeps its own content").arg(path));
+            return Result<QString>::failed(
+                QStringLiteral("text was typed into %1, which keeps its own content").arg(path));
         if (kind == Kind::File && text_file_kind(path) != QLatin1String("txt"))
             return path;
         QList<TypedRun> runs = typed;
@@ -158,11 +159,26 @@ void WordProcessorLink::open_blank_document()
     d->open = true;
 }
 
-void WordProcessorLink::set_application_visible(bool visible) { d->visible = visible; }
-void WordProcessorLink::set_paragraph_alignment(Alignment alignment) { d->state.alignment = alignment; }
-void WordProcessorLink::set_font_size(double points) { d->state.font_size = points; }
-void WordProcessorLink::set_bold(Bold bold) { d->state.bold = bold == Bold::On; }
-void WordProcessorLink::set_underline(Underline underline) { d->state.underline = underline == Underline::On; }
+void WordProcessorLink::set_application_visible(bool visible)
+{
+    d->visible = visible;
+}
+void WordProcessorLink::set_paragraph_alignment(Alignment alignment)
+{
+    d->state.alignment = alignment;
+}
+void WordProcessorLink::set_font_size(double points)
+{
+    d->state.font_size = points;
+}
+void WordProcessorLink::set_bold(Bold bold)
+{
+    d->state.bold = bold == Bold::On;
+}
+void WordProcessorLink::set_underline(Underline underline)
+{
+    d->state.underline = underline == Underline::On;
+}
 
 void WordProcessorLink::type_text(const QString &text)
 {
@@ -186,8 +202,8 @@ bool WordProcessorLink::export_document(const QString &path)
         target = QStringLiteral("doc:MS Word 97");
     else if (ext == QLatin1String("pdf"))
         target = d->kind == Impl::Kind::File && text_file_kind(d->path) != QLatin1String("txt")
-                     ? QStringLiteral("pdf") // LibreOffice picks the export filter for the file's kind
-                     : QStringLiteral("pdf:writer_pdf_Export");
+            ? QStringLiteral("pdf") // LibreOffice picks the export filter for the file's kind
+            : QStringLiteral("pdf:writer_pdf_Export");
     else
         return d->settle(Status::failed(QStringLiteral("no export to .") + ext), "export");
     return d->settle(d->convert_over(target, path), "export");
@@ -230,11 +246,20 @@ void WordProcessorLink::quit_application()
     d->soffice.clear();
 }
 
-bool WordProcessorLink::printer_paused() const { return d->printer_paused; }
+bool WordProcessorLink::printer_paused() const
+{
+    return d->printer_paused;
+}
 
-const QList<TypedRun> &WordProcessorLink::typed() const { return d->typed; }
+const QList<TypedRun> &WordProcessorLink::typed() const
+{
+    return d->typed;
+}
 
-const QString &WordProcessorLink::failure_reason() const { return d->failure; }
+const QString &WordProcessorLink::failure_reason() const
+{
+    return d->failure;
+}
 
 bool WordProcessorLink::write_blank_document(const QString &path)
 {

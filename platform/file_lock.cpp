@@ -15,13 +15,14 @@
 FileLock::FileLock(const QString &path, int timeout_ms)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat st{};
+    struct stat st
+    {};
     const bool folder = ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
     fd_ = folder ? ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                  : ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) {
-        reason_ = QStringLiteral("cannot open %1 for locking: %2")
-                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        reason_ =
+            QStringLiteral("cannot open %1 for locking: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     const QDeadlineTimer deadline(timeout_ms < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeout_ms));

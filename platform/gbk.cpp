@@ -56,10 +56,10 @@ namespace {
 
 bool cjk_ideograph(char32_t c)
 {
-    return (c >= 0x3400 && c <= 0x4DBF)      // extension A
-        || (c >= 0x4E00 && c <= 0x9FFF)      // unified ideographs
-        || (c >= 0xF900 && c <= 0xFAFF)      // compatibility ideographs
-        || (c >= 0x20000 && c <= 0x3FFFF);   // extensions B and later
+    return (c >= 0x3400 && c <= 0x4DBF)    // extension A
+        || (c >= 0x4E00 && c <= 0x9FFF)    // unified ideographs
+        || (c >= 0xF900 && c <= 0xFAFF)    // compatibility ideographs
+        || (c >= 0x20000 && c <= 0x3FFFF); // extensions B and later
 }
 
 } // namespace

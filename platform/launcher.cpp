@@ -74,8 +74,7 @@ RunResult run(const Command &command, int timeout_ms)
     RunResult result;
     QProcess p;
     prepare(p, command);
-    p.setProcessChannelMode(command.merge_output ? QProcess::MergedChannels
-                                                 : QProcess::SeparateChannels);
+    p.setProcessChannelMode(command.merge_output ? QProcess::MergedChannels : QProcess::SeparateChannels);
     // A session of its own: on a time-out the whole group goes, children of
     // children included (soffice starts soffice.bin, for one).
     p.setChildProcessModifier([] { ::setsid(); });

@@ -18,14 +18,13 @@ struct Command
     Command() = default;
     Command(QString program_, QStringList arguments_ = {})
         : program(std::move(program_)), arguments(std::move(arguments_))
-    {
-    }
+    {}
 
     QString program;
     QStringList arguments;
-    QString working_dir;          // empty: the current one
+    QString working_dir;           // empty: the current one
     QStringList extra_environment; // "NAME=value" on top of the program's own
-    bool merge_output = true;     // standard error into the output as well
+    bool merge_output = true;      // standard error into the output as well
     // run(): once the program has ended, end whatever it left running in its
     // session too (soffice.bin may outlive the soffice script that started it).
     bool end_session_on_exit = false;

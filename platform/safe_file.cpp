@@ -90,14 +90,14 @@ Result write(const QString &path, const QByteArray &bytes, const WriteOptions &o
     const QByteArray target_name = QFile::encodeName(target);
 
     mode_t mode = new_file_mode();
-    struct stat st{};
+    struct stat st
+    {};
     if (::lstat(target_name.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return Result::failure(QStringLiteral("not a regular file: ") + target);
         // Root may write anything; the file's own mode still says "keep".
         if (options.respect_read_only
-            && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
-                || ::access(target_name.constData(), W_OK) != 0))
+            && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target_name.constData(), W_OK) != 0))
             return Result::failure(QStringLiteral("read-only file: ") + target);
         mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
@@ -105,8 +105,8 @@ Result write(const QString &path, const QByteArray &bytes, const WriteOptions &o
     }
 
     const QFileInfo target_info(target);
-    QByteArray temp = QFile::encodeName(target_info.absolutePath() + QStringLiteral("/.")
-                                        + target_info.fileName() + QStringLiteral(".scrivel-XXXXXX.tmp"));
+    QByteArray temp = QFile::encodeName(target_info.absolutePath() + QStringLiteral("/.") + target_info.fileName()
+                                        + QStringLiteral(".scrivel-XXXXXX.tmp"));
     const int fd = ::mkostemps(temp.data(), 4, O_CLOEXEC);
     if (fd < 0)
         return fail(QStringLiteral("cannot create a temporary file for"), target);
@@ -154,10 +154,12 @@ ReadResult read(const QString &path, qint64 limit)
     // Non-blocking, so that a pipe named like a settings file cannot hang us.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        r.reason = errno == ENOENT ? QStringLiteral("missing") : QStringLiteral("cannot open ") + path + QStringLiteral(": ") + error_text();
+        r.reason = errno == ENOENT ? QStringLiteral("missing")
+                                   : QStringLiteral("cannot open ") + path + QStringLiteral(": ") + error_text();
         return r;
     }
-    struct stat st{};
+    struct stat st
+    {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         r.reason = QStringLiteral("not a regular file: ") + path;
@@ -201,12 +203,13 @@ int remove_stale_temporaries(const QString &folder)
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat held{}, now{};
+        struct stat held
+        {
+        }, now{};
         // Locked means a write in progress; the same inode means the name was
         // not renamed away meanwhile.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
-            && ::lstat(path.constData(), &now) == 0 && held.st_ino == now.st_ino
-            && held.st_dev == now.st_dev && ::unlink(path.constData()) == 0)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &now) == 0
+            && held.st_ino == now.st_ino && held.st_dev == now.st_dev && ::unlink(path.constData()) == 0)
             ++removed;
         ::close(fd);
     }

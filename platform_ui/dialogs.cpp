@@ -88,16 +88,15 @@ QString choose_open_file(const QString &filter, QString &last_choice)
     if (script().on) {
         chosen = take_path();
     } else {
-        chosen = QFileDialog::getOpenFileName(nullptr, QString(), start_at(last_choice), qt_filter(filter),
-                                              nullptr, QFileDialog::DontUseNativeDialog);
+        chosen = QFileDialog::getOpenFileName(nullptr, QString(), start_at(last_choice), qt_filter(filter), nullptr,
+                                              QFileDialog::DontUseNativeDialog);
     }
     if (!chosen.isEmpty())
         last_choice = chosen;
     return chosen;
 }
 
-QString choose_save_file(const QString &filter, const QString &default_suffix,
-                         QString &last_choice)
+QString choose_save_file(const QString &filter, const QString &default_suffix, QString &last_choice)
 {
     QString chosen;
     if (script().on) {

@@ -34,8 +34,7 @@ QString choose_open_file(const QString &filter, QString &last_choice);
 
 // Save-file dialog, same conventions; default_suffix is added when the typed
 // name has none.
-QString choose_save_file(const QString &filter, const QString &default_suffix,
-                         QString &last_choice);
+QString choose_save_file(const QString &filter, const QString &default_suffix, QString &last_choice);
 
 // Folder browser titled " ", files listed beside folders, a typed name
 // allowed. Returns the chosen path or "".

@@ -7,8 +7,8 @@ namespace settings {
 
 namespace {
 
-QStringList read_rows(const profile::Reader &ini, const QString &section, const QString &stem,
-                      int count, bool keep_blank)
+QStringList read_rows(const profile::Reader &ini, const QString &section, const QString &stem, int count,
+                      bool keep_blank)
 {
     QStringList rows;
     for (int k = 1; k <= count; ++k) {
@@ -34,10 +34,10 @@ PhraseCatalogue load_phrase_catalogue()
     c.recorders = read_rows(ini, QStringLiteral("name3"), QStringLiteral("name"), name_rows, true);
     for (int n = 1; n <= slot_count; ++n) {
         const QString number = QString::number(n);
-        c.questions[n - 1] = read_rows(ini, QStringLiteral("wenti") + number, QStringLiteral("wenti"),
-                                       questions_per_slot, false);
-        c.answers[n - 1] = read_rows(ini, QStringLiteral("daan") + number, QStringLiteral("daan"),
-                                     answers_per_slot, false);
+        c.questions[n - 1] =
+            read_rows(ini, QStringLiteral("wenti") + number, QStringLiteral("wenti"), questions_per_slot, false);
+        c.answers[n - 1] =
+            read_rows(ini, QStringLiteral("daan") + number, QStringLiteral("daan"), answers_per_slot, false);
     }
     return c;
 }

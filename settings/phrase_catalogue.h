@@ -19,13 +19,13 @@ constexpr int answers_per_slot = 8;
 // included; slot lists hold only the phrases that are set.
 struct PhraseCatalogue
 {
-    QString place_default;     // [biludidian] didian1
-    QString household_default; // [biludidian] didian2
-    QStringList places;        // [Set1] didian1..25
-    QStringList households;    // [Set2] huji1..25
-    QStringList inquirers;     // [name1] name1..10
-    QStringList participants;  // [name2] name1..10
-    QStringList recorders;     // [name3] name1..10
+    QString place_default;                         // [biludidian] didian1
+    QString household_default;                     // [biludidian] didian2
+    QStringList places;                            // [Set1] didian1..25
+    QStringList households;                        // [Set2] huji1..25
+    QStringList inquirers;                         // [name1] name1..10
+    QStringList participants;                      // [name2] name1..10
+    QStringList recorders;                         // [name3] name1..10
     std::array<QStringList, slot_count> questions; // [wentiN] wenti1..10
     std::array<QStringList, slot_count> answers;   // [daanN] daan1..8
 };

@@ -11,11 +11,11 @@ namespace shell {
 struct DesktopEntry
 {
     QString name;
-    QString program;        // Exec: the program ...
-    QStringList arguments;  // ... and its arguments, each quoted as needed
-    QString working_dir;    // Path
-    QString icon;           // Icon
-    QString comment;        // Comment, left out when empty
+    QString program;       // Exec: the program ...
+    QStringList arguments; // ... and its arguments, each quoted as needed
+    QString working_dir;   // Path
+    QString icon;          // Icon
+    QString comment;       // Comment, left out when empty
 };
 
 // One argument of the Exec key: quoted when it holds a reserved character,

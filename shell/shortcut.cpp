@@ -46,14 +46,14 @@ Written save(const QString &path, const QByteArray &text)
 // metadata. Without the metadata service the marks are simply not kept.
 void mark_trusted(const QString &path, const QByteArray &text)
 {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                    | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
     if (gio.isEmpty())
         return;
-    const QString checksum =
-        QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    const QString checksum = QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
     const QList<QStringList> marks = {
         {QStringLiteral("metadata::trusted"), QStringLiteral("true")},
         {QStringLiteral("metadata::xfce-exe-checksum"), checksum},
@@ -80,8 +80,8 @@ QString desktop_dir()
 }
 
 bool create_shortcut(QString &link_path, const QString &target_path, const QStringList &arguments,
-                     const QString &icon_location, bool icon_given, int window_style,
-                     const QString &description, const QString &hotkey)
+                     const QString &icon_location, bool icon_given, int window_style, const QString &description,
+                     const QString &hotkey)
 {
     if (!link_path.contains(extension, Qt::CaseInsensitive))
         link_path += extension;

@@ -19,8 +19,8 @@ QString desktop_dir();
 // and hotkey have no counterpart in a desktop entry. True when the entry was
 // written; nothing is ever reported to the user.
 bool create_shortcut(QString &link_path, const QString &target_path, const QStringList &arguments,
-                     const QString &icon_location, bool icon_given, int window_style,
-                     const QString &description, const QString &hotkey);
+                     const QString &icon_location, bool icon_given, int window_style, const QString &description,
+                     const QString &hotkey);
 
 // The start-up's call: "Scrivel.desktop" on the desktop for the running
 // program; with "--home home_dir" when the program folder was given.

@@ -61,8 +61,7 @@ private slots:
         QCOMPARE(items(w.findChild<QComboBox *>("recorderCombo")), (blank10 + QStringList{"无", ""}));
         for (int slot = 1; slot <= settings::slot_count; ++slot) {
             QCOMPARE(items(w.question_box(slot)), QStringList{"问："});
-            const QStringList answers = slot == 3 ? QStringList{"答：会计", "答：农民工", "答："}
-                                                  : QStringList{"答："};
+            const QStringList answers = slot == 3 ? QStringList{"答：会计", "答：农民工", "答："} : QStringList{"答："};
             QCOMPARE(items(w.answer_box(slot)), answers);
         }
     }
@@ -74,32 +73,31 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("sparse questions keep key order")
-            << "[wenti3]\nwenti7=问：七\nwenti2=问：二\n" << "slot3QuestionBox"
-            << QStringList{"问：二", "问：七", "问："};
+            << "[wenti3]\nwenti7=问：七\nwenti2=问：二\n"
+            << "slot3QuestionBox" << QStringList{"问：二", "问：七", "问："};
         QTest::newRow("answers 1, 2, 8 over the three design answers")
-            << "[daan3]\ndaan8=答：八\ndaan1=答：一\ndaan2=答：二\n" << "slot3AnswerBox"
-            << QStringList{"答：一", "答：二", "答：八", "答：会计", "答：农民工", "答："};
-        QTest::newRow("wenti11 never read")
-            << "[wenti5]\nwenti11=问：十一\nwenti10=问：十\n" << "slot5QuestionBox"
-            << QStringList{"问：十", "问："};
-        QTest::newRow("daan9 never read")
-            << "[daan5]\ndaan9=答：九\ndaan8=答：八\n" << "slot5AnswerBox" << QStringList{"答：八", "答："};
-        QTest::newRow("capital section and key")
-            << "[WENTI24]\nWENTI1=问：大写\n" << "slot24QuestionBox" << QStringList{"问：大写", "问："};
-        QTest::newRow("mixed case answer")
-            << "[Daan12]\nDAAN4=答：混合\n" << "slot12AnswerBox" << QStringList{"答：混合", "答："};
-        QTest::newRow("slot 1 section does not feed slot 11")
-            << "[wenti1]\nwenti1=问：一\n" << "slot11QuestionBox" << QStringList{"问："};
+            << "[daan3]\ndaan8=答：八\ndaan1=答：一\ndaan2=答：二\n"
+            << "slot3AnswerBox" << QStringList{"答：一", "答：二", "答：八", "答：会计", "答：农民工", "答："};
+        QTest::newRow("wenti11 never read") << "[wenti5]\nwenti11=问：十一\nwenti10=问：十\n"
+                                            << "slot5QuestionBox" << QStringList{"问：十", "问："};
+        QTest::newRow("daan9 never read") << "[daan5]\ndaan9=答：九\ndaan8=答：八\n"
+                                          << "slot5AnswerBox" << QStringList{"答：八", "答："};
+        QTest::newRow("capital section and key") << "[WENTI24]\nWENTI1=问：大写\n"
+                                                 << "slot24QuestionBox" << QStringList{"问：大写", "问："};
+        QTest::newRow("mixed case answer") << "[Daan12]\nDAAN4=答：混合\n"
+                                           << "slot12AnswerBox" << QStringList{"答：混合", "答："};
+        QTest::newRow("slot 1 section does not feed slot 11") << "[wenti1]\nwenti1=问：一\n"
+                                                              << "slot11QuestionBox" << QStringList{"问："};
 
         QStringList places(25, QString());
         places[1] = QStringLiteral("询问室");
         places[24] = QStringLiteral("办案区");
-        QTest::newRow("place rows keep their blanks")
-            << "[set1]\ndidian2=询问室\ndidian25=办案区\ndidian26=多余\n" << "placeCombo" << places;
+        QTest::newRow("place rows keep their blanks") << "[set1]\ndidian2=询问室\ndidian25=办案区\ndidian26=多余\n"
+                                                      << "placeCombo" << places;
         QStringList names(10, QString());
         names[0] = QStringLiteral("张三");
-        QTest::newRow("names in front of the design items")
-            << "[name3]\nname1=张三\n" << "recorderCombo" << names + QStringList{"无", ""};
+        QTest::newRow("names in front of the design items") << "[name3]\nname1=张三\n"
+                                                            << "recorderCombo" << names + QStringList{"无", ""};
     }
 
     void lists()

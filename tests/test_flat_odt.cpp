@@ -12,11 +12,11 @@ namespace {
 // One paragraph as a reader of the XML sees it.
 struct Para
 {
-    QString align;        // fo:text-align of its style
-    bool page_break;      // fo:break-before="page"
-    QString mark_size;    // font size of the paragraph's own text properties
-    QString text;         // blanks expanded, tabs as \t, line breaks as \n
-    QStringList spans;    // "size|bold|underline|spaced" of each span, in order
+    QString align;     // fo:text-align of its style
+    bool page_break;   // fo:break-before="page"
+    QString mark_size; // font size of the paragraph's own text properties
+    QString text;      // blanks expanded, tabs as \t, line breaks as \n
+    QStringList spans; // "size|bold|underline|spaced" of each span, in order
 
     friend bool operator==(const Para &, const Para &) = default;
 };
@@ -65,7 +65,8 @@ Doc read(const QByteArray &xml)
                 const QXmlStreamAttributes &t = text_props[a.value(QLatin1StringView("text:style-name")).toString()];
                 QStringList parts{t.value(QLatin1StringView("fo:font-size")).toString()};
                 parts << (t.value(QLatin1StringView("fo:font-weight")) == u"bold" ? QStringLiteral("b") : QString());
-                parts << (t.hasAttribute(QLatin1StringView("style:text-underline-style")) ? QStringLiteral("u") : QString());
+                parts << (t.hasAttribute(QLatin1StringView("style:text-underline-style")) ? QStringLiteral("u")
+                                                                                          : QString());
                 parts << (t.hasAttribute(QLatin1StringView("fo:letter-spacing")) ? QStringLiteral("s") : QString());
                 if (t.hasAttribute(QLatin1StringView("style:font-name")))
                     parts << t.value(QLatin1StringView("style:font-name")).toString();
@@ -122,10 +123,12 @@ private slots:
                            {QStringLiteral("justify"), false, QStringLiteral("10.5pt"), QStringLiteral("d"), {}}};
         QTest::newRow("blanks survive: leading, doubled, trailing")
             << QList<TypedRun>{run(QStringLiteral("  问：  你好   \r\n"))}
-            << QList<Para>{{QStringLiteral("start"), false, QStringLiteral("14pt"), QStringLiteral("  问：  你好   "), {}},
-                           {QStringLiteral("justify"), false, QStringLiteral("10.5pt"), QString(), {}}};
+            << QList<Para>{
+                   {QStringLiteral("start"), false, QStringLiteral("14pt"), QStringLiteral("  问：  你好   "), {}},
+                   {QStringLiteral("justify"), false, QStringLiteral("10.5pt"), QString(), {}}};
         QTest::newRow("page break starts the next paragraph on a new page")
-            << QList<TypedRun>{run(QStringLiteral("页一\r\n")), run(QStringLiteral("\f")), run(QStringLiteral("页二\r\n"))}
+            << QList<TypedRun>{run(QStringLiteral("页一\r\n")), run(QStringLiteral("\f")),
+                               run(QStringLiteral("页二\r\n"))}
             << QList<Para>{{QStringLiteral("start"), false, QStringLiteral("14pt"), QStringLiteral("页一"), {}},
                            {QStringLiteral("start"), true, QStringLiteral("14pt"), QStringLiteral("页二"), {}},
                            {QStringLiteral("justify"), false, QStringLiteral("10.5pt"), QString(), {}}};
@@ -134,9 +137,10 @@ private slots:
             << QList<Para>{{QStringLiteral("start"), false, QStringLiteral("14pt"), QStringLiteral("前"), {}},
                            {QStringLiteral("justify"), true, QStringLiteral("10.5pt"), QStringLiteral("后"), {}}};
         QTest::newRow("markup characters, tab and line break are text; other controls dropped")
-            << QList<TypedRun>{run(QStringLiteral("a<b>&c\td\ve") + QChar(0x01) + QChar(0xFFFF) + QStringLiteral("]]>"))}
-            << QList<Para>{{QStringLiteral("justify"), false, QStringLiteral("10.5pt"),
-                            QStringLiteral("a<b>&c\td\ne]]>"), {}}};
+            << QList<TypedRun>{run(QStringLiteral("a<b>&c\td\ve") + QChar(0x01) + QChar(0xFFFF)
+                                   + QStringLiteral("]]>"))}
+            << QList<Para>{
+                   {QStringLiteral("justify"), false, QStringLiteral("10.5pt"), QStringLiteral("a<b>&c\td\ne]]>"), {}}};
     }
 
     void paragraphs()
@@ -149,9 +153,11 @@ private slots:
         for (qsizetype i = 0; i < expected.size(); ++i) {
             Para got = doc.paras[i];
             got.spans.clear(); // formatting of spans: see spans_carry_the_formatting
-            QVERIFY2(got == expected[i], qPrintable(QStringLiteral("paragraph %1: %2|%3|%4|%5").arg(i)
-                                                        .arg(got.align, got.page_break ? QStringLiteral("break") : QString(),
-                                                             got.mark_size, got.text)));
+            QVERIFY2(got == expected[i],
+                     qPrintable(QStringLiteral("paragraph %1: %2|%3|%4|%5")
+                                    .arg(i)
+                                    .arg(got.align, got.page_break ? QStringLiteral("break") : QString(), got.mark_size,
+                                         got.text)));
         }
     }
 

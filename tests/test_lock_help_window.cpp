@@ -135,7 +135,8 @@ private slots:
     // that "打  印" prints follows what is shown.
     void help_menu()
     {
-        QVERIFY(test_files::write(home_.filePath(QStringLiteral("帮助.txt")), gbk::encode(QStringLiteral("本软件帮助\r\n"))));
+        QVERIFY(test_files::write(home_.filePath(QStringLiteral("帮助.txt")),
+                                  gbk::encode(QStringLiteral("本软件帮助\r\n"))));
         MainWindow w;
         QVERIFY(w.run_startup_sequence());
         auto *viewer = child<QPlainTextEdit>(&w, "textViewerEdit");

@@ -10,10 +10,10 @@
 #include "resources/init_resources.h"
 #include "shell/web_links.h"
 
+#include "tests/support/modal.h"
 #include "tests/support/test_files.h"
 #include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
-#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,8 +145,8 @@ private slots:
         QVERIFY(!child<QLabel>(w, "bannerLabel")->pixmap().isNull());
         QCOMPARE(items(child<QComboBox>(w, "sexCombo")), (QStringList{"男", "女"}));
         QCOMPARE(items(child<QComboBox>(w, "postCombo")),
-                 (QStringList{"经理", "项目经理", "老板", "会计", "工人", "力工", "瓦工", "代理人", "农民工",
-                              "开发商", "其它", ""}));
+                 (QStringList{"经理", "项目经理", "老板", "会计", "工人", "力工", "瓦工", "代理人", "农民工", "开发商",
+                              "其它", ""}));
         QCOMPARE(child<QLineEdit>(w, "idKindEdit")->text(), QStringLiteral("身份证"));
         for (int slot = 1; slot <= settings::slot_count; ++slot) {
             QCOMPARE(w.question_box(slot)->currentText(), QString());
@@ -168,8 +168,8 @@ private slots:
     {
         MainWindow w;
         const QList<QAction *> top = w.menuBar()->actions();
-        const QStringList titles{"文件", "网络功能", "录音笔录", "视频录像", "公安网络(全国)",
-                                 "安全设置", "工具", "更新", "帮助"};
+        const QStringList titles{"文件",     "网络功能", "录音笔录", "视频录像", "公安网络(全国)",
+                                 "安全设置", "工具",     "更新",     "帮助"};
         const QList<int> counts{5, 3, 2, 2, 22, 2, 6, 1, 4};
         QCOMPARE(top.size(), titles.size());
         for (int i = 0; i < top.size(); ++i) {
@@ -250,16 +250,20 @@ private slots:
         QCOMPARE(lines[4], QString());
         QVERIFY(lines[9].endsWith(QStringLiteral("不准接受宴请，")));
         QVERIFY(lines[10].startsWith(QString(6, u' ') + QStringLiteral("不准接受邀请")));
-        QCOMPARE(lines.last(), QStringLiteral("（八）办理的事项与公安警员本人或者其近亲属有直接利害关系的，应当回避。"));
+        QCOMPARE(lines.last(),
+                 QStringLiteral("（八）办理的事项与公安警员本人或者其近亲属有直接利害关系的，应当回避。"));
     }
 
     void title_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("title");
-        QTest::newRow("one letter") << "X" << " X";
-        QTest::newRow("chinese") << "劳动保障监察大队" << " 劳动保障监察大队";
-        QTest::newRow("empty keeps design title") << "" << " 公安局 - Scrivel   [网络版]";
+        QTest::newRow("one letter") << "X"
+                                    << " X";
+        QTest::newRow("chinese") << "劳动保障监察大队"
+                                 << " 劳动保障监察大队";
+        QTest::newRow("empty keeps design title") << ""
+                                                  << " 公安局 - Scrivel   [网络版]";
     }
 
     void title()
@@ -465,9 +469,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("letters dropped") << "138ab00x1" << "138001";
-        QTest::newRow("sign and blank dropped") << "-12 3" << "123";
-        QTest::newRow("full-width digits dropped") << "１２3" << "3";
+        QTest::newRow("letters dropped") << "138ab00x1"
+                                         << "138001";
+        QTest::newRow("sign and blank dropped") << "-12 3"
+                                                << "123";
+        QTest::newRow("full-width digits dropped") << "１２3"
+                                                   << "3";
     }
 
     void telephone_digits_only()
@@ -513,7 +520,8 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(bool, opened);
-        write_set_ini(QStringLiteral("[close]\ncontrol=") + control + QStringLiteral("\nurl=http://www.mohrss.gov.cn/\n"));
+        write_set_ini(QStringLiteral("[close]\ncontrol=") + control
+                      + QStringLiteral("\nurl=http://www.mohrss.gov.cn/\n"));
         MainWindow w;
         w.show();
         launcher::ScopedScripted scripted;

@@ -45,10 +45,7 @@ private:
                               "[wenti3]\nwenti1=问：你在哪里工作？\n[daan3]\ndaan2=答：在工地。\n");
     }
 
-    void write_file(const QString &name, QString text)
-    {
-        QVERIFY(test_files::write_ini(dir_.filePath(name), text));
-    }
+    void write_file(const QString &name, QString text) { QVERIFY(test_files::write_ini(dir_.filePath(name), text)); }
     void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
 
     static QStringList items(const QComboBox *box)
@@ -65,8 +62,7 @@ private:
         for (const char *name : {"contentPage1", "contentPage2", "contentPage3", "contentPage4", "caseNotesPanel",
                                  "recordingPanel", "ftpPanel"}) {
             QWidget *panel = w.findChild<QWidget *>(QString::fromLatin1(name));
-            states << QString::fromLatin1(name) + (panel->isVisible() ? u'+' : u'-')
-                          + QString::number(panel->x());
+            states << QString::fromLatin1(name) + (panel->isVisible() ? u'+' : u'-') + QString::number(panel->x());
         }
         return states;
     }
@@ -178,13 +174,13 @@ private slots:
         QCOMPARE(panel_states(w), panels);
         // Cleared, or set again by the start-up sequence.
         const QList<QPair<Field, QString>> expected{
-            {Field::StartYear, "2027"}, {Field::StartMonth, "11"}, {Field::StartDay, "28"},
-            {Field::StartHour, "16"},   {Field::StartMinute, "45"}, {Field::EndHour, ""},
-            {Field::EndMinute, ""},     {Field::Name, ""},          {Field::IdKind, "身份证"},
-            {Field::IdNumber, ""},      {Field::WorkUnit, ""},      {Field::Telephone, ""},
-            {Field::Address, ""},       {Field::CaseNotes, ""},     {Field::Sex, "男"},
+            {Field::StartYear, "2027"},   {Field::StartMonth, "11"},  {Field::StartDay, "28"},
+            {Field::StartHour, "16"},     {Field::StartMinute, "45"}, {Field::EndHour, ""},
+            {Field::EndMinute, ""},       {Field::Name, ""},          {Field::IdKind, "身份证"},
+            {Field::IdNumber, ""},        {Field::WorkUnit, ""},      {Field::Telephone, ""},
+            {Field::Address, ""},         {Field::CaseNotes, ""},     {Field::Sex, "男"},
             {Field::Place, "第一询问室"}, {Field::Household, "本市"}, {Field::PlaceList, ""},
-            {Field::HouseholdList, ""}, {Field::Inquirer, ""},      {Field::OtherParticipant, ""},
+            {Field::HouseholdList, ""},   {Field::Inquirer, ""},      {Field::OtherParticipant, ""},
             {Field::Recorder, ""}};
         for (const auto &[field, text] : expected)
             QCOMPARE(w.text({field}), text);
@@ -235,8 +231,7 @@ private slots:
         w.on_new_transcript();
         QCOMPARE(dialogs::shown().size(), 0);
         for (int slot = 1; slot <= 24; ++slot) {
-            const QStringList questions =
-                slot == 2 ? QStringList{"问：改过的问题？", "问："} : QStringList{"问："};
+            const QStringList questions = slot == 2 ? QStringList{"问：改过的问题？", "问："} : QStringList{"问："};
             const QStringList answers = slot == 24 ? QStringList{"答：一", "答：八", "答："} : QStringList{"答："};
             QCOMPARE(items(w.question_box(slot)), questions);
             QCOMPARE(items(w.answer_box(slot)), answers);
@@ -260,21 +255,21 @@ private slots:
         QTest::addColumn<QStringList>("answers3");
         QTest::addColumn<QStringList>("questions4");
         const QString unit = QStringLiteral("某建筑公司");
-        QTest::newRow("slot 2: the name") << 2 << 1 << "张三" << unit << QStringList{"答：张三"} << QStringList{}
-                                          << QStringList{};
-        QTest::newRow("slot 2 twice: stacked") << 2 << 2 << "张三" << unit
-                                               << QStringList{"答：张三", "答：张三"} << QStringList{}
-                                               << QStringList{};
-        QTest::newRow("slot 2, empty name") << 2 << 1 << "" << unit << QStringList{"答："} << QStringList{}
-                                            << QStringList{};
-        QTest::newRow("slot 3: the work unit") << 3 << 1 << "张三" << unit << QStringList{}
-                                               << QStringList{"答：某建筑公司"}
-                                               << QStringList{"问：某建筑公司负责人是谁？"};
+        QTest::newRow("slot 2: the name")
+            << 2 << 1 << "张三" << unit << QStringList{"答：张三"} << QStringList{} << QStringList{};
+        QTest::newRow("slot 2 twice: stacked")
+            << 2 << 2 << "张三" << unit << QStringList{"答：张三", "答：张三"} << QStringList{} << QStringList{};
+        QTest::newRow("slot 2, empty name")
+            << 2 << 1 << "" << unit << QStringList{"答："} << QStringList{} << QStringList{};
+        QTest::newRow("slot 3: the work unit")
+            << 3 << 1 << "张三" << unit << QStringList{} << QStringList{"答：某建筑公司"}
+            << QStringList{"问：某建筑公司负责人是谁？"};
         QTest::newRow("slot 3 twice: stacked")
             << 3 << 2 << "张三" << unit << QStringList{} << QStringList{"答：某建筑公司", "答：某建筑公司"}
             << QStringList{"问：某建筑公司负责人是谁？", "问：某建筑公司负责人是谁？"};
-        QTest::newRow("slot 3, empty work unit") << 3 << 1 << "张三" << "" << QStringList{}
-                                                 << QStringList{"答："} << QStringList{"问：负责人是谁？"};
+        QTest::newRow("slot 3, empty work unit")
+            << 3 << 1 << "张三"
+            << "" << QStringList{} << QStringList{"答："} << QStringList{"问：负责人是谁？"};
     }
 
     void suggestions()
@@ -371,8 +366,9 @@ private slots:
         QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
         QCOMPARE(snapshot(w), before);
         QCOMPARE(dialogs::shown().size(), 1);
-        QCOMPARE(dialogs::shown()[0].text, QStringLiteral(" 没有选择正确的笔录模板 *.ini文件，模板文件保存在 <")
-                                               + dir_.path() + QStringLiteral("/BL/> 目录中。"));
+        QCOMPARE(dialogs::shown()[0].text,
+                 QStringLiteral(" 没有选择正确的笔录模板 *.ini文件，模板文件保存在 <") + dir_.path()
+                     + QStringLiteral("/BL/> 目录中。"));
         QCOMPARE(dialogs::shown()[0].title, QStringLiteral("提示："));
         QCOMPARE(dialogs::shown()[0].buttons, dialogs::Buttons::Ok);
     }
@@ -390,8 +386,9 @@ private slots:
         QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
         QCOMPARE(snapshot(w), before);
         QCOMPARE(dialogs::shown().size(), 1);
-        QCOMPARE(dialogs::shown()[0].text, QStringLiteral(" 所选文件不是笔录模板（没有 [set] 段），笔录内容没有改动：<")
-                                               + dir_.filePath(QStringLiteral("Set.ini")) + QStringLiteral("> "));
+        QCOMPARE(dialogs::shown()[0].text,
+                 QStringLiteral(" 所选文件不是笔录模板（没有 [set] 段），笔录内容没有改动：<")
+                     + dir_.filePath(QStringLiteral("Set.ini")) + QStringLiteral("> "));
         QCOMPARE(dialogs::shown()[0].title, QStringLiteral("提示："));
     }
 

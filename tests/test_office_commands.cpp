@@ -59,7 +59,8 @@ private slots:
         link.type_text(QStringLiteral("问：\r\n"));
         const QString target = dir.filePath(QStringLiteral("笔录.doc"));
         QVERIFY(!link.save_document_as(target));
-        QVERIFY2(link.failure_reason().contains(QStringLiteral("wrote no doc file")), qPrintable(link.failure_reason()));
+        QVERIFY2(link.failure_reason().contains(QStringLiteral("wrote no doc file")),
+                 qPrintable(link.failure_reason()));
         QVERIFY(!QFile::exists(target));
 
         const QList<launcher::Call> calls = launcher::calls();
@@ -73,8 +74,9 @@ private slots:
         QCOMPARE(c.arguments.value(convert + 1), QStringLiteral("doc:MS Word 97"));
         QVERIFY(c.arguments.last().endsWith(QStringLiteral("/document.fodt")));
         QVERIFY(!c.arguments.filter(QStringLiteral("-env:UserInstallation=file://")).isEmpty());
-        QVERIFY(c.arguments.filter(QStringLiteral("-env:UserInstallation=")).constFirst().contains(
-            QStringLiteral("/lo-profile-"))); // a fresh profile for every run
+        QVERIFY(c.arguments.filter(QStringLiteral("-env:UserInstallation="))
+                    .constFirst()
+                    .contains(QStringLiteral("/lo-profile-"))); // a fresh profile for every run
         QVERIFY(c.end_session_on_exit);
         QVERIFY(!c.extra_environment.filter(QStringLiteral("FONTCONFIG_FILE=")).isEmpty());
     }

@@ -28,7 +28,10 @@ QByteArray head(const QString &path, int n)
     return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
 }
 
-QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
 
 // A few lines typed the way the transcript composer types them.
 void type_sample(WordProcessorLink &link)
@@ -115,9 +118,10 @@ class TestOfficeLink : public QObject
     {
         const QString out = tmp_.filePath(QStringLiteral("conv-") + target.section(QLatin1Char(':'), 0, 0));
         QDir(out).removeRecursively();
-        run_program(soffice_, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                       QStringLiteral("-env:UserInstallation=file://") + tmp_.filePath(QStringLiteral("reader-profile")),
-                       QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), out, file});
+        run_program(soffice_,
+                    {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                     QStringLiteral("-env:UserInstallation=file://") + tmp_.filePath(QStringLiteral("reader-profile")),
+                     QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), out, file});
         const QFileInfoList files = QDir(out).entryInfoList(QDir::Files);
         return files.size() == 1 ? files.first().absoluteFilePath() : QString();
     }
@@ -163,7 +167,8 @@ private slots:
     void locate_honours_the_environment()
     {
         {
-            const ScopedEnvironment env("SCRIVEL_SOFFICE", tmp_.filePath(QStringLiteral("missing/soffice")).toLocal8Bit());
+            const ScopedEnvironment env("SCRIVEL_SOFFICE",
+                                        tmp_.filePath(QStringLiteral("missing/soffice")).toLocal8Bit());
             QCOMPARE(WordProcessorLink::locate(), QString());
         }
         {
@@ -186,8 +191,9 @@ private slots:
         QVERIFY(QFileInfo(blank).size() < 100000);
 
         need_office();
-        QCOMPARE(run_program(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), blank}).trimmed(),
-                 QString());
+        QCOMPARE(
+            run_program(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), blank}).trimmed(),
+            QString());
         const QString pdf = convert(blank, QStringLiteral("pdf"));
         QVERIFY(!pdf.isEmpty());
         QVERIFY(run_program(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595.304 x 841.89 pts (A4)")));
@@ -199,15 +205,26 @@ private slots:
         QFile f(fodt);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(f.readAll());
-        const QString layout = QRegularExpression(QStringLiteral("<style:page-layout-properties [^>]*fo:page-width[^>]*>"))
-                                   .match(xml).captured(0);
+        const QString layout =
+            QRegularExpression(QStringLiteral("<style:page-layout-properties [^>]*fo:page-width[^>]*>"))
+                .match(xml)
+                .captured(0);
         auto inches = [&layout](const QString &attr) {
             const QRegularExpression re(attr + QStringLiteral("=\"([\\d.]+)in\""));
             return re.match(layout).captured(1).toDouble();
         };
-        const struct { const char *attr; double mm; } want[] = {
-            {"fo:page-width", 210}, {"fo:page-height", 297}, {"fo:margin-left", 24}, {"fo:margin-right", 20},
-            {"fo:margin-top", 15}, {"fo:margin-bottom", 17.5}, {"style:layout-grid-base-height", 15.6 / 72 * 25.4},
+        const struct
+        {
+            const char *attr;
+            double mm;
+        } want[] = {
+            {"fo:page-width", 210},
+            {"fo:page-height", 297},
+            {"fo:margin-left", 24},
+            {"fo:margin-right", 20},
+            {"fo:margin-top", 15},
+            {"fo:margin-bottom", 17.5},
+            {"style:layout-grid-base-height", 15.6 / 72 * 25.4},
         };
         for (const auto &w : want)
             QVERIFY2(qAbs(inches(QString::fromLatin1(w.attr)) * 25.4 - w.mm) < 0.1,
@@ -234,8 +251,8 @@ private slots:
         QCOMPARE(pdf_pages(pdf), 2);
 
         const QString bbox = run_program(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                  QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+                                         {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
         const QRegularExpression word(
             QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">line(\\d+)<"));
         QList<double> tops;
@@ -269,7 +286,7 @@ private slots:
         const QString pdf = convert(doc, QStringLiteral("pdf"));
         QCOMPARE(pdf_pages(pdf), 2);
         const QString page2 = run_program(QStringLiteral("pdftotext"),
-                                  {QStringLiteral("-f"), QStringLiteral("2"), pdf, QStringLiteral("-")});
+                                          {QStringLiteral("-f"), QStringLiteral("2"), pdf, QStringLiteral("-")});
         QCOMPARE(page2.trimmed(), QStringLiteral("second"));
     }
 
@@ -283,7 +300,7 @@ private slots:
         QCOMPARE(QFileInfo(doc).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sample.doc")});
 
         const QString text = run_program(QStringLiteral("catdoc"),
-                                 {QStringLiteral("-w"), QStringLiteral("-d"), QStringLiteral("utf-8"), doc});
+                                         {QStringLiteral("-w"), QStringLiteral("-d"), QStringLiteral("utf-8"), doc});
         QStringList lines = text.split(QLatin1Char('\n'));
         while (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
@@ -343,14 +360,11 @@ private slots:
         // Padding and an empty ruled line: underlined blanks, all of them
         // (written alternately as blank and no-break space), each widened to
         // half an em.
-        const QString padding = style_of(
-            QStringLiteral("101</span><span class=\"(\\w+)\">[ \\x{00A0}]{33}</span>"));
-        QVERIFY2(padding.contains(QStringLiteral("underline")) && padding.contains(half_em_blank),
-                 qPrintable(padding));
+        const QString padding = style_of(QStringLiteral("101</span><span class=\"(\\w+)\">[ \\x{00A0}]{33}</span>"));
+        QVERIFY2(padding.contains(QStringLiteral("underline")) && padding.contains(half_em_blank), qPrintable(padding));
         const QString ruled = style_of(
             QStringLiteral("<p class=\"(\\w+)\">(?:<span class=\"(\\w+)\">)?[ \\x{00A0}]{69}(?:</span>)?</p>"));
-        QVERIFY2(ruled.contains(QStringLiteral("underline")) && ruled.contains(half_em_blank),
-                 qPrintable(ruled));
+        QVERIFY2(ruled.contains(QStringLiteral("underline")) && ruled.contains(half_em_blank), qPrintable(ruled));
     }
 
     void prints_on_the_default_printer_data()
@@ -358,9 +372,12 @@ private slots:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected_text");
         // The PDF printer keeps Latin text searchable, not CJK.
-        QTest::newRow("typed transcript") << "typed" << "Room 101";
-        QTest::newRow("saved .doc") << "doc" << "Room 101";
-        QTest::newRow("GBK help text") << "txt" << "help line 2";
+        QTest::newRow("typed transcript") << "typed"
+                                          << "Room 101";
+        QTest::newRow("saved .doc") << "doc"
+                                    << "Room 101";
+        QTest::newRow("GBK help text") << "txt"
+                                       << "help line 2";
     }
 
     void prints_on_the_default_printer()
@@ -409,9 +426,12 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("argument");
-        QTest::newRow("preview") << "preview" << "file";
-        QTest::newRow("Word文档") << "writer" << "--writer";
-        QTest::newRow("Excel文档") << "calc" << "--calc";
+        QTest::newRow("preview") << "preview"
+                                 << "file";
+        QTest::newRow("Word文档") << "writer"
+                                  << "--writer";
+        QTest::newRow("Excel文档") << "calc"
+                                   << "--calc";
     }
 
     // A stand-in soffice records its arguments: the real one would open a
@@ -426,7 +446,8 @@ private slots:
         QFile script(fake);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
-                         .arg(args_file).toUtf8());
+                         .arg(args_file)
+                         .toUtf8());
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString file = dir.filePath(QStringLiteral("笔录.doc"));

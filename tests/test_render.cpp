@@ -51,7 +51,8 @@ private slots:
                             home.filePath(QStringLiteral("Set.ini"))));
         // The template lies in BL under the very name a save would write.
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("BL")));
-        QVERIFY(QFile::copy(fixture, home.filePath(QStringLiteral("BL/2026.7.13-长春市宏达建筑工程有限公司-张三.ini"))));
+        QVERIFY(
+            QFile::copy(fixture, home.filePath(QStringLiteral("BL/2026.7.13-长春市宏达建筑工程有限公司-张三.ini"))));
     }
 
     void writes_doc_and_pdf_without_touching_the_template()
@@ -91,15 +92,13 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString out = QDir::tempPath() + QStringLiteral("/scrivel-render-test.doc");
-        QTest::newRow("missing template")
-            << QStringList{"--render", "/no/such/template.ini", "--output", out} << QByteArray()
-            << "cannot read template";
+        QTest::newRow("missing template") << QStringList{"--render", "/no/such/template.ini", "--output", out}
+                                          << QByteArray() << "cannot read template";
         QTest::newRow("output folder missing")
             << QStringList{"--render", "@fixture", "--output", "/no/such/dir/out.doc"} << QByteArray()
             << "cannot write output";
         QTest::newRow("LibreOffice not found")
-            << QStringList{"--render", "@fixture", "--output", out} << QByteArray("/no/soffice")
-            << "LibreOffice";
+            << QStringList{"--render", "@fixture", "--output", out} << QByteArray("/no/soffice") << "LibreOffice";
         QTest::newRow("no output given") << QStringList{"--render", "@fixture"} << QByteArray() << "usage";
         // Checked before anything is composed, whatever LibreOffice does.
         QTest::newRow("unknown output ending")
@@ -142,8 +141,9 @@ private slots:
         QList<QProcess *> runs;
         for (const char *name : {"a.doc", "b.pdf"}) {
             auto *p = new QProcess(this);
-            p->start(scrivel, {QStringLiteral("--home"), home.path(), QStringLiteral("--render"), fixture,
-                               QStringLiteral("--output"), out.filePath(QString::fromLatin1(name))});
+            p->start(scrivel,
+                     {QStringLiteral("--home"), home.path(), QStringLiteral("--render"), fixture,
+                      QStringLiteral("--output"), out.filePath(QString::fromLatin1(name))});
             runs << p;
         }
         for (QProcess *p : runs) {
@@ -163,10 +163,12 @@ private slots:
         QTemporaryDir elsewhere;
         const QString pdf = elsewhere.filePath(QStringLiteral("out.pdf"));
         const QStringList bl_before = QDir(home.filePath(QStringLiteral("BL"))).entryList(QDir::Files | QDir::Hidden);
-        const QStringList home_before = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const Result r = render({QStringLiteral("--render"), QStringLiteral("BL/2026.7.13-长春市宏达建筑工程有限公司-张三.ini"),
-                                 QStringLiteral("--output"), pdf},
-                                QByteArray(), elsewhere.path());
+        const QStringList home_before =
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const Result r =
+            render({QStringLiteral("--render"), QStringLiteral("BL/2026.7.13-长春市宏达建筑工程有限公司-张三.ini"),
+                    QStringLiteral("--output"), pdf},
+                   QByteArray(), elsewhere.path());
         QVERIFY2(r.status == 0, qPrintable(r.error));
         QVERIFY(test_files::read(pdf).startsWith("%PDF"));
         QCOMPARE(QDir(home.filePath(QStringLiteral("BL"))).entryList(QDir::Files | QDir::Hidden), bl_before);

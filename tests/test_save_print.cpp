@@ -33,15 +33,28 @@ class TestSavePrint : public QObject
     static void fill(MemoryForm &form)
     {
         const QList<QPair<Field, QString>> values = {
-            {Field::StartYear, "2026"}, {Field::StartMonth, "12"}, {Field::StartDay, "12"},
-            {Field::StartHour, "9"}, {Field::StartMinute, "30"}, {Field::EndHour, "10"},
-            {Field::EndMinute, "45"}, {Field::Place, "劳动保障监察大队询问室"},
-            {Field::Name, "张三"}, {Field::Sex, "男"}, {Field::Household, "吉林省长春市"},
-            {Field::IdKind, "身份证"}, {Field::IdNumber, "220102199001011234"}, {Field::Age, "36"},
-            {Field::WorkUnit, "长春市宏达建筑工程有限公司"}, {Field::Post, "力工"},
-            {Field::Education, "初中"}, {Field::Telephone, "13800000000"},
-            {Field::Address, "长春市朝阳区人民大街1号"}, {Field::Inquirer, "王建国"},
-            {Field::OtherParticipant, "无"}, {Field::Recorder, "李明"},
+            {Field::StartYear, "2026"},
+            {Field::StartMonth, "12"},
+            {Field::StartDay, "12"},
+            {Field::StartHour, "9"},
+            {Field::StartMinute, "30"},
+            {Field::EndHour, "10"},
+            {Field::EndMinute, "45"},
+            {Field::Place, "劳动保障监察大队询问室"},
+            {Field::Name, "张三"},
+            {Field::Sex, "男"},
+            {Field::Household, "吉林省长春市"},
+            {Field::IdKind, "身份证"},
+            {Field::IdNumber, "220102199001011234"},
+            {Field::Age, "36"},
+            {Field::WorkUnit, "长春市宏达建筑工程有限公司"},
+            {Field::Post, "力工"},
+            {Field::Education, "初中"},
+            {Field::Telephone, "13800000000"},
+            {Field::Address, "长春市朝阳区人民大街1号"},
+            {Field::Inquirer, "王建国"},
+            {Field::OtherParticipant, "无"},
+            {Field::Recorder, "李明"},
         };
         for (const auto &[field, text] : values)
             form.set_text({field}, text);
@@ -84,24 +97,51 @@ private slots:
         QTest::addColumn<QString>("status");
 
         const QString saved = msg::saved_in();
-        QTest::newRow("save, no LibreOffice") << "save" << false << "W" << "10" << "45"
-            << msg::no_word_processor << "无法保存笔录为Word文档：" << "";
-        QTest::newRow("save, no work unit") << "save" << true << "" << "10" << "45"
-            << " 笔录没有录入完成，工作单位等资料都没有添写. " << "提 示：" << saved;
-        QTest::newRow("save, no end minute") << "save" << true << "W" << "10" << ""
-            << " 笔录结束时间没有添写！ " << "提 示：" << saved;
-        QTest::newRow("save, nothing: work unit only") << "save" << true << "" << "" << ""
-            << " 笔录没有录入完成，工作单位等资料都没有添写. " << "提 示：" << saved;
-        QTest::newRow("print, no LibreOffice") << "print" << false << "W" << "10" << "45"
-            << msg::no_word_processor << "无法打印：" << "";
-        QTest::newRow("print, no work unit") << "print" << true << "" << "10" << "45"
-            << "笔录没有录入完成，工作单位等资料没有添写." << "提 示：" << "";
-        QTest::newRow("print, no end hour") << "print" << true << "W" << "" << "45"
-            << " 笔录结束时间没有添写！ " << "提 示：" << "";
-        QTest::newRow("viewer print, no LibreOffice") << "viewer" << false << "W" << "10" << "45"
-            << msg::no_word_processor << "无 法 打 印：" << "";
-        QTest::newRow("spreadsheet, no LibreOffice") << "calc" << false << "W" << "10" << "45"
-            << "电 脑 没 有 安 装 ExceL 办 公 软 件." << "无 法 打 印：" << "";
+        QTest::newRow("save, no LibreOffice") << "save" << false << "W"
+                                              << "10"
+                                              << "45" << msg::no_word_processor << "无法保存笔录为Word文档："
+                                              << "";
+        QTest::newRow("save, no work unit") << "save" << true << ""
+                                            << "10"
+                                            << "45"
+                                            << " 笔录没有录入完成，工作单位等资料都没有添写. "
+                                            << "提 示：" << saved;
+        QTest::newRow("save, no end minute") << "save" << true << "W"
+                                             << "10"
+                                             << ""
+                                             << " 笔录结束时间没有添写！ "
+                                             << "提 示：" << saved;
+        QTest::newRow("save, nothing: work unit only") << "save" << true << ""
+                                                       << ""
+                                                       << ""
+                                                       << " 笔录没有录入完成，工作单位等资料都没有添写. "
+                                                       << "提 示：" << saved;
+        QTest::newRow("print, no LibreOffice") << "print" << false << "W"
+                                               << "10"
+                                               << "45" << msg::no_word_processor << "无法打印："
+                                               << "";
+        QTest::newRow("print, no work unit") << "print" << true << ""
+                                             << "10"
+                                             << "45"
+                                             << "笔录没有录入完成，工作单位等资料没有添写."
+                                             << "提 示："
+                                             << "";
+        QTest::newRow("print, no end hour") << "print" << true << "W"
+                                            << ""
+                                            << "45"
+                                            << " 笔录结束时间没有添写！ "
+                                            << "提 示："
+                                            << "";
+        QTest::newRow("viewer print, no LibreOffice") << "viewer" << false << "W"
+                                                      << "10"
+                                                      << "45" << msg::no_word_processor << "无 法 打 印："
+                                                      << "";
+        QTest::newRow("spreadsheet, no LibreOffice") << "calc" << false << "W"
+                                                     << "10"
+                                                     << "45"
+                                                     << "电 脑 没 有 安 装 ExceL 办 公 软 件."
+                                                     << "无 法 打 印："
+                                                     << "";
     }
 
     void failed_checks()
@@ -115,7 +155,8 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, status);
         const test_support::ScopedEnvironment no_office(
-            "SCRIVEL_SOFFICE", office ? qgetenv("SCRIVEL_SOFFICE") : home.filePath(QStringLiteral("no-soffice")).toLocal8Bit());
+            "SCRIVEL_SOFFICE",
+            office ? qgetenv("SCRIVEL_SOFFICE") : home.filePath(QStringLiteral("no-soffice")).toLocal8Bit());
         if (office && WordProcessorLink::locate().isEmpty())
             QSKIP("LibreOffice is not installed");
 
@@ -201,9 +242,19 @@ private slots:
 
         const QString text = test_support::doc_text(doc);
         const QStringList expected = {
-            "公 安 询 问 笔 录", "笔录起至时间：", "张三", "长春市宏达建筑工程有限公司",
-            "笔 录 内 容：", "问：第1个问题？", "答：第1个回答。", "问：第4个问题？",
-            "被询问人签名：", "询问人签名：", "问：第5个问题？", "问：第24个问题？", "答：第24个回答。",
+            "公 安 询 问 笔 录",
+            "笔录起至时间：",
+            "张三",
+            "长春市宏达建筑工程有限公司",
+            "笔 录 内 容：",
+            "问：第1个问题？",
+            "答：第1个回答。",
+            "问：第4个问题？",
+            "被询问人签名：",
+            "询问人签名：",
+            "问：第5个问题？",
+            "问：第24个问题？",
+            "答：第24个回答。",
         };
         qsizetype at = 0;
         for (const QString &line : expected) {

@@ -35,7 +35,10 @@ QStringList written_key_order()
     QStringList keys;
     for (int n = 1; n <= 15; ++n)
         keys << QStringLiteral("num%1").arg(n);
-    keys << "num75" << "num16" << "num17" << "num87";
+    keys << "num75"
+         << "num16"
+         << "num17"
+         << "num87";
     for (int n = 18; n <= 70; ++n)
         keys << QStringLiteral("num%1").arg(n);
     keys << "beizu";
@@ -81,10 +84,7 @@ class TestTemplateFile : public QObject
 private:
     std::unique_ptr<test_files::ScopedProgramDir> home;
 
-    QStringList bl_files() const
-    {
-        return QDir(paths::bl_dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    QStringList bl_files() const { return QDir(paths::bl_dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 private slots:
     void init()
@@ -132,7 +132,8 @@ private slots:
         MemoryForm form;
         fill_chinese(form);
         QDir().mkpath(paths::bl_dir());
-        const QByteArray before = "; kept\r\n[other]\r\nx=1\r\n[set]\r\nnum10=old\r\nforeign=keep\r\n\r\n[tail]\r\ny=2\r\n";
+        const QByteArray before =
+            "; kept\r\n[other]\r\nx=1\r\n[set]\r\nnum10=old\r\nforeign=keep\r\n\r\n[tail]\r\ny=2\r\n";
         QVERIFY(test_files::write(template_path(form), before));
 
         QVERIFY(write_template(form));
@@ -152,8 +153,7 @@ private slots:
         QTest::addColumn<QByteArray>("file"); // null: no file
         QTest::addColumn<QString>("name");
         QTest::newRow("only num10") << gbk::encode("[set]\r\nnum10=张三\r\n") << "张三";
-        QTest::newRow("names in other case, blanks trimmed")
-            << gbk::encode("[SET]\r\nNUM10 =   张三  \r\n") << "张三";
+        QTest::newRow("names in other case, blanks trimmed") << gbk::encode("[SET]\r\nNUM10 =   张三  \r\n") << "张三";
     }
 
     void load_sets_every_field()
@@ -326,9 +326,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("fields"); // year, month, day, work unit, name
         QTest::addColumn<QString>("base");
-        auto row = [](const char *tag, QStringList fields, QString base) {
-            QTest::newRow(tag) << fields << base;
-        };
+        auto row = [](const char *tag, QStringList fields, QString base) { QTest::newRow(tag) << fields << base; };
         row("as formed", {"2012", "7", "13", "W", "N"}, "2012.7.13-W-N");
         row("month 07 is another name", {"2012", "07", "13", "W", "N"}, "2012.07.13-W-N");
         row("Chinese and blanks kept", {"2012", "7", "13", " 某 公司 ", "张三"}, "2012.7.13- 某 公司 -张三");
@@ -338,8 +336,7 @@ private slots:
         row("slash would leave BL", {"2012", "7", "13", "../../etc", "N"}, "2012.7.13-.._.._etc-N");
         row("Windows separators and signs", {"2012", "7", "13", "A\\B:C*D?E", "\"F<G>H|I\""},
             "2012.7.13-A_B_C_D_E-_F_G_H_I_");
-        row("control characters", {"2012", "7", "13", "W\tX\r\n", QString(QChar(0x1F)) + "N"},
-            "2012.7.13-W_X__-_N");
+        row("control characters", {"2012", "7", "13", "W\tX\r\n", QString(QChar(0x1F)) + "N"}, "2012.7.13-W_X__-_N");
         row("Windows device name", {"con", "7", "13", "W", "N"}, "_con.7.13-W-N");
     }
 
@@ -379,13 +376,18 @@ private slots:
         QTest::addColumn<QString>("notes");
         QTest::addColumn<QString>("shown");  // in the field after the save
         QTest::addColumn<QString>("loaded"); // read back from the template
-        QTest::newRow("three lines") << "第一行\r\n第二行\r\n第三行" << "第一行  第二行  第三行"
+        QTest::newRow("three lines") << "第一行\r\n第二行\r\n第三行"
+                                     << "第一行  第二行  第三行"
                                      << "第一行  第二行  第三行";
-        QTest::newRow("LF and lone CR") << "a\nb\rc" << "a b c" << "a b c";
+        QTest::newRow("LF and lone CR") << "a\nb\rc"
+                                        << "a b c"
+                                        << "a b c";
         const QString many = QStringLiteral("行\r\n").repeated(300);
-        QTest::newRow("more than 111 breaks") << many << QStringLiteral("行  ").repeated(300)
-                                              << QStringLiteral("行  ").repeated(299) + "行";
-        QTest::newRow("leading break lost on reading") << "\r\n备注" << "  备注" << "备注";
+        QTest::newRow("more than 111 breaks")
+            << many << QStringLiteral("行  ").repeated(300) << QStringLiteral("行  ").repeated(299) + "行";
+        QTest::newRow("leading break lost on reading") << "\r\n备注"
+                                                       << "  备注"
+                                                       << "备注";
     }
 
     void case_notes()

@@ -23,10 +23,7 @@ private slots:
     void update_from_the_menu();
 
 private:
-    QLineEdit *box(MainWindow &w, const char *name)
-    {
-        return w.findChild<QLineEdit *>(QString::fromLatin1(name));
-    }
+    QLineEdit *box(MainWindow &w, const char *name) { return w.findChild<QLineEdit *>(QString::fromLatin1(name)); }
     test_files::ScopedProgramDir program_;
 };
 
@@ -49,7 +46,12 @@ void TestWindowNet::cleanupTestCase()
 void TestWindowNet::panel_boxes()
 {
     MainWindow w;
-    struct Box { const char *name; const char *label; QColor colour; };
+    struct Box
+    {
+        const char *name;
+        const char *label;
+        QColor colour;
+    };
     const Box boxes[] = {{"ftpAddressEdit", "FTP_IP地址", QColor(0xEC, 0xEC, 0xEC)},
                          {"ftpFileNameEdit", "文件名", QColor(0xEC, 0xEC, 0xEC)},
                          {"ftpAccountEdit", "FTP帐号", QColor(0xC0, 0xC0, 0xC0)},
@@ -111,7 +113,8 @@ void TestWindowNet::update_from_the_menu()
     dialogs::clear_shown();
     QVERIFY(test_support::trigger(w, "actionCheckUpdate"));
     QCOMPARE(dialogs::shown().size(), 1);
-    QCOMPARE(dialogs::shown()[0].text, QStringLiteral("软件有新版本！ 请到 ") + site + QStringLiteral(" 下载新版本使用。。。"));
+    QCOMPARE(dialogs::shown()[0].text,
+             QStringLiteral("软件有新版本！ 请到 ") + site + QStringLiteral(" 下载新版本使用。。。"));
     QCOMPARE(dialogs::shown()[0].title, QStringLiteral("提 示："));
 }
 

@@ -57,8 +57,7 @@ class Composer
 public:
     Composer(TranscriptForm &form, office::WordProcessorLink &link, TemplateWrites writes)
         : form_(form), link_(link), writes_(writes)
-    {
-    }
+    {}
 
     bool run()
     {

@@ -28,8 +28,7 @@ inline QString no_template_chosen()
 // A file without the [set] section is not opened: the form stays as it was.
 inline QString not_a_template(const QString &path)
 {
-    return QStringLiteral(" 所选文件不是笔录模板（没有 [set] 段），笔录内容没有改动：<") + path
-        + QStringLiteral("> ");
+    return QStringLiteral(" 所选文件不是笔录模板（没有 [set] 段），笔录内容没有改动：<") + path + QStringLiteral("> ");
 }
 
 inline const QString save_incomplete = QStringLiteral(" 笔录没有录入完成，工作单位等资料都没有添写. ");
@@ -49,8 +48,7 @@ inline QString no_document_chosen()
 
 inline QString saved_in()
 {
-    return QStringLiteral("笔录WORD文件以经保存在 <") + paths::bl_dir_for_messages()
-        + QStringLiteral("目录中> ");
+    return QStringLiteral("笔录WORD文件以经保存在 <") + paths::bl_dir_for_messages() + QStringLiteral("目录中> ");
 }
 
 inline const QString printed_current = QStringLiteral("打 印 成 功！");
@@ -71,10 +69,11 @@ inline QString template_not_saved(const QString &path)
 inline const QString print_failed = QStringLiteral("笔录没有打印成功，请检查打印机。");
 // A paused default printer takes jobs and keeps them: the transcript is not
 // on paper, and no job is left waiting to come out later.
-inline const QString printer_paused = QStringLiteral("打印机已暂停，笔录没有打印。请先在打印机设置中恢复打印机，再重新打印。");
+inline const QString printer_paused =
+    QStringLiteral("打印机已暂停，笔录没有打印。请先在打印机设置中恢复打印机，再重新打印。");
 // The headless-only LibreOffice would start invisibly and keep the file open.
-inline const QString no_window_system = QStringLiteral(
-    "本机的 LibreOffice 没有图形界面（只能在后台工作），无法打开窗口。"
-    "请安装 libreoffice-writer、libreoffice-calc 和 libreoffice-gtk3。");
+inline const QString no_window_system =
+    QStringLiteral("本机的 LibreOffice 没有图形界面（只能在后台工作），无法打开窗口。"
+                   "请安装 libreoffice-writer、libreoffice-calc 和 libreoffice-gtk3。");
 
 } // namespace transcript::document_messages

@@ -47,13 +47,12 @@ bool reserved_on_windows(const QString &name)
 {
     const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
     static const QStringList devices = {
-        QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"), QStringLiteral("NUL"),
-        QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
-        QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6"),
-        QStringLiteral("COM7"), QStringLiteral("COM8"), QStringLiteral("COM9"),
-        QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
-        QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6"),
-        QStringLiteral("LPT7"), QStringLiteral("LPT8"), QStringLiteral("LPT9"),
+        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("NUL"),
+        QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
+        QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
+        QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6"), QStringLiteral("LPT7"),
+        QStringLiteral("LPT8"), QStringLiteral("LPT9"),
     };
     return devices.contains(stem);
 }
@@ -76,8 +75,7 @@ QString safe_file_name(QString name)
 QString transcript_base_name(const TranscriptForm &form)
 {
     const QString raw = form.text({Field::StartYear}) + u'.' + form.text({Field::StartMonth}) + u'.'
-        + form.text({Field::StartDay}) + u'-' + form.text({Field::WorkUnit}) + u'-'
-        + form.text({Field::Name});
+        + form.text({Field::StartDay}) + u'-' + form.text({Field::WorkUnit}) + u'-' + form.text({Field::Name});
     return safe_file_name(raw);
 }
 

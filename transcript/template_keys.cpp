@@ -11,10 +11,13 @@ QString num(int n)
 
 // Fields of num1..num22 in key order.
 constexpr Field particulars[] = {
-    Field::StartYear, Field::StartMonth, Field::StartDay, Field::StartHour, Field::StartMinute,
-    Field::EndHour, Field::EndMinute, Field::Place, Field::PlaceList, Field::Name, Field::Sex,
-    Field::Household, Field::HouseholdList, Field::IdKind, Field::IdNumber, Field::WorkUnit,
-    Field::Post, Field::Telephone, Field::Address, Field::Inquirer, Field::OtherParticipant,
+    Field::StartYear,     Field::StartMonth,  Field::StartDay,
+    Field::StartHour,     Field::StartMinute, Field::EndHour,
+    Field::EndMinute,     Field::Place,       Field::PlaceList,
+    Field::Name,          Field::Sex,         Field::Household,
+    Field::HouseholdList, Field::IdKind,      Field::IdNumber,
+    Field::WorkUnit,      Field::Post,        Field::Telephone,
+    Field::Address,       Field::Inquirer,    Field::OtherParticipant,
     Field::Recorder,
 };
 

@@ -12,14 +12,32 @@ namespace transcript {
 // line implements it over a template read into memory.
 
 enum class Field {
-    StartYear, StartMonth, StartDay, StartHour, StartMinute, EndHour, EndMinute,
-    Place, PlaceList,
-    Name, Sex, Household, HouseholdList,
-    IdKind, IdNumber, Age,
-    WorkUnit, Post, Education,
-    Telephone, Address,
-    Inquirer, OtherParticipant, Recorder,
-    Question, Answer, // with a slot number 1..settings::slot_count
+    StartYear,
+    StartMonth,
+    StartDay,
+    StartHour,
+    StartMinute,
+    EndHour,
+    EndMinute,
+    Place,
+    PlaceList,
+    Name,
+    Sex,
+    Household,
+    HouseholdList,
+    IdKind,
+    IdNumber,
+    Age,
+    WorkUnit,
+    Post,
+    Education,
+    Telephone,
+    Address,
+    Inquirer,
+    OtherParticipant,
+    Recorder,
+    Question,
+    Answer, // with a slot number 1..settings::slot_count
     CaseNotes,
 };
 

@@ -27,7 +27,8 @@ AudioRecorder::~AudioRecorder()
     thread_.wait();
 }
 
-template<typename F> void AudioRecorder::on_capture_thread(F &&work)
+template <typename F>
+void AudioRecorder::on_capture_thread(F &&work)
 {
     QMetaObject::invokeMethod(worker_, std::forward<F>(work), Qt::BlockingQueuedConnection);
 }

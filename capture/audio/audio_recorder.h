@@ -48,7 +48,8 @@ public:
     const Recording &recording() const { return recording_; }
 
 private:
-    template<typename F> void on_capture_thread(F &&work);
+    template <typename F>
+    void on_capture_thread(F &&work);
 
     WavFormat format_;
     Recording recording_;

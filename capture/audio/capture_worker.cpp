@@ -9,8 +9,8 @@
 #include <QAudioSource>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QMediaDevices>
+#include <QTimer>
 
 namespace capture {
 namespace {

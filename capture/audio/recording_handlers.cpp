@@ -3,9 +3,9 @@
 #include "capture/audio/audio_log.h"
 #include "capture/audio/audio_messages.h"
 #include "capture/audio/recording_panel.h"
-#include "platform_ui/dialogs.h"
 #include "platform/evidence_manifest.h"
 #include "platform/paths.h"
+#include "platform_ui/dialogs.h"
 
 namespace capture {
 
@@ -17,8 +17,7 @@ bool looks_like_wav_path(const QString &path)
     return path.contains(QLatin1StringView("wav"), Qt::CaseSensitive);
 }
 
-RecordingHandlers::RecordingHandlers(RecordingPanel &panel, QObject *parent)
-    : QObject(parent), panel_(panel)
+RecordingHandlers::RecordingHandlers(RecordingPanel &panel, QObject *parent) : QObject(parent), panel_(panel)
 {
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &RecordingHandlers::tick);

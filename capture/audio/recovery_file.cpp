@@ -46,8 +46,8 @@ bool repair_header(int fd, qint64 file_size)
     qint64 data = std::max<qint64>(0, file_size - 44);
     data -= data % block_align;
     const QByteArray header = wav_header(WavFormat{}, static_cast<std::uint32_t>(data));
-    return write_all_at(fd, header.constData() + 4, 4, 4)
-        && write_all_at(fd, header.constData() + 40, 4, 40) && ::fdatasync(fd) == 0;
+    return write_all_at(fd, header.constData() + 4, 4, 4) && write_all_at(fd, header.constData() + 40, 4, 40)
+        && ::fdatasync(fd) == 0;
 }
 
 QString free_name_in_bl(const QString &base)
@@ -77,9 +77,7 @@ bool RecoveryFile::open(const WavFormat &format, const QDateTime &start)
     format_ = format;
     data_bytes_ = 0;
     unsynced_bytes_ = 0;
-    path_ = folder() + QStringLiteral("/recording-%1-%2.wav")
-                           .arg(start.toString(name_time_format))
-                           .arg(::getpid());
+    path_ = folder() + QStringLiteral("/recording-%1-%2.wav").arg(start.toString(name_time_format)).arg(::getpid());
     fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         qCInfo(lcAudio) << "cannot create the recovery file" << path_ << ::strerror(errno);
@@ -138,8 +136,7 @@ RecoveryResult recover_unsaved_recordings()
 {
     RecoveryResult result;
     const QDir dir(RecoveryFile::folder());
-    const QStringList names =
-        dir.entryList({QStringLiteral("recording-*.wav")}, QDir::Files, QDir::Name);
+    const QStringList names = dir.entryList({QStringLiteral("recording-*.wav")}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);

@@ -78,7 +78,8 @@ bool SoundPlayer::play(const QString &path, bool loop)
     Sound *raw = sound.get();
     connect(raw->sink.get(), &QAudioSink::stateChanged, this, [this, raw](QAudio::State state) {
         if (state == QAudio::IdleState) // played to the end
-            QMetaObject::invokeMethod(this, [this, raw] { finished(raw); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, raw] { finished(raw); }, Qt::QueuedConnection);
     });
     raw->sink->start(&raw->buffer);
     if (raw->sink->error() != QAudio::NoError) {
@@ -91,8 +92,7 @@ bool SoundPlayer::play(const QString &path, bool loop)
 
 void SoundPlayer::finished(Sound *sound)
 {
-    const auto it = std::find_if(sounds_.begin(), sounds_.end(),
-                                 [sound](const auto &s) { return s.get() == sound; });
+    const auto it = std::find_if(sounds_.begin(), sounds_.end(), [sound](const auto &s) { return s.get() == sound; });
     if (it == sounds_.end())
         return;
     if (sound->loop) {

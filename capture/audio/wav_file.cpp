@@ -83,8 +83,7 @@ std::optional<WavData> parse_wav(const QByteArray &file)
         }
         at = body + length + (length & 1);
     }
-    if (!format || !have_data || format->channels < 1 || format->sample_rate < 1
-        || format->block_align() < 1)
+    if (!format || !have_data || format->channels < 1 || format->sample_rate < 1 || format->block_align() < 1)
         return std::nullopt;
     data.truncate(data.size() - data.size() % format->block_align());
     return WavData{*format, data};

@@ -92,11 +92,26 @@ int interrupt_requested(void *opaque)
     return static_cast<CaptureState *>(opaque)->stop.load() ? 1 : 0;
 }
 
-struct InputCloser { void operator()(AVFormatContext *c) const { avformat_close_input(&c); } };
-struct CodecFreer { void operator()(AVCodecContext *c) const { avcodec_free_context(&c); } };
-struct FrameFreer { void operator()(AVFrame *f) const { av_frame_free(&f); } };
-struct PacketFreer { void operator()(AVPacket *p) const { av_packet_free(&p); } };
-struct ScalerFreer { void operator()(SwsContext *s) const { sws_freeContext(s); } };
+struct InputCloser
+{
+    void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
+};
+struct CodecFreer
+{
+    void operator()(AVCodecContext *c) const { avcodec_free_context(&c); }
+};
+struct FrameFreer
+{
+    void operator()(AVFrame *f) const { av_frame_free(&f); }
+};
+struct PacketFreer
+{
+    void operator()(AVPacket *p) const { av_packet_free(&p); }
+};
+struct ScalerFreer
+{
+    void operator()(SwsContext *s) const { sws_freeContext(s); }
+};
 struct OutputCloser
 {
     void operator()(AVFormatContext *c) const
@@ -125,8 +140,7 @@ class Capture
 public:
     Capture(const CaptureSettings &settings, CaptureState &state, CaptureJob &job)
         : settings_(settings), state_(state), job_(job)
-    {
-    }
+    {}
 
     CaptureReport run();
 
@@ -297,9 +311,8 @@ void Capture::send_picture(const AVFrame *frame)
     last_picture_ = now;
     const QSize size = settings_.preview_size;
     to_preview_.reset(sws_getCachedContext(to_preview_.release(), frame->width, frame->height,
-                                           static_cast<AVPixelFormat>(frame->format), size.width(),
-                                           size.height(), AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR,
-                                           nullptr, nullptr, nullptr));
+                                           static_cast<AVPixelFormat>(frame->format), size.width(), size.height(),
+                                           AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     QImage picture(size, QImage::Format_RGB32);
     if (!to_preview_ || picture.isNull()) {
         state_.picture_pending = false;
@@ -343,9 +356,8 @@ bool Capture::encode_and_write(AVFrame *frame)
     AVFrame *to_encode = frame;
     if (frame->format != enc->pix_fmt || frame->width != enc->width || frame->height != enc->height) {
         to_encoder_.reset(sws_getCachedContext(to_encoder_.release(), frame->width, frame->height,
-                                               static_cast<AVPixelFormat>(frame->format), enc->width,
-                                               enc->height, enc->pix_fmt, SWS_BICUBIC, nullptr,
-                                               nullptr, nullptr));
+                                               static_cast<AVPixelFormat>(frame->format), enc->width, enc->height,
+                                               enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
         AVFrame *out = converted_.get();
         if (!out->data[0]) {
             out->format = enc->pix_fmt;
@@ -491,7 +503,9 @@ CaptureReport Capture::run()
 // --- CaptureJob ---
 
 CaptureJob::CaptureJob(CaptureSettings settings, std::shared_ptr<CaptureState> previous, QObject *parent)
-    : QObject(parent), settings_(std::move(settings)), state_(std::make_shared<CaptureState>()),
+    : QObject(parent),
+      settings_(std::move(settings)),
+      state_(std::make_shared<CaptureState>()),
       previous_(std::move(previous))
 {
     static const int registered = qRegisterMetaType<capture::CaptureReport>();

@@ -39,8 +39,8 @@ struct CaptureReport
     CaptureOutcome outcome = CaptureOutcome::Cancelled;
     qint64 frames_read = 0;    // pictures the source delivered
     qint64 frames_written = 0; // of them, in the file
-    bool listed = false; // its line is in the evidence list
-    QString reason;      // for the log
+    bool listed = false;       // its line is in the evidence list
+    QString reason;            // for the log
 };
 
 // What one capture shares between the thread that runs it and the rest of
@@ -72,8 +72,7 @@ class CaptureJob : public QObject
 {
     Q_OBJECT
 public:
-    CaptureJob(CaptureSettings settings, std::shared_ptr<CaptureState> previous,
-               QObject *parent = nullptr);
+    CaptureJob(CaptureSettings settings, std::shared_ptr<CaptureState> previous, QObject *parent = nullptr);
     ~CaptureJob() override; // only after ended(), or after wait() said true
 
     void start();
@@ -90,7 +89,7 @@ public:
     void picture_shown() { state_->picture_pending = false; }
 
 signals:
-    void started(const QString &path);            // source open, file created
+    void started(const QString &path);             // source open, file created
     void first_frame_written(const QString &path); // on disk
     void picture(const QImage &picture);
     void ended(const capture::CaptureReport &report);

@@ -25,8 +25,7 @@ bool known_input_format(const QString &name)
 
 VideoRecorder::VideoRecorder(VideoPreview *preview, QObject *parent)
     : QObject(parent), preview_(preview), source_(video_source_from_environment())
-{
-}
+{}
 
 VideoRecorder::~VideoRecorder()
 {
@@ -90,8 +89,8 @@ bool VideoRecorder::wait_for_idle(int bound_ms)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
     for (CaptureJob *job : std::as_const(running_)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (!job->wait(std::max(left, std::chrono::milliseconds(0))))
             return false;
     }
@@ -122,14 +121,9 @@ void VideoRecorder::on_ended(CaptureJob *job, const CaptureReport &report)
         emit status_changed(report.listed ? video_messages::interrupted(report.path)
                                           : video_messages::not_listed(report.path));
         break;
-    case CaptureOutcome::NoDevice:
-        emit status_changed(video_messages::no_device(source_.device));
-        break;
-    case CaptureOutcome::CannotWrite:
-        emit status_changed(video_messages::cannot_write(report.path));
-        break;
-    case CaptureOutcome::Cancelled:
-        break;
+    case CaptureOutcome::NoDevice: emit status_changed(video_messages::no_device(source_.device)); break;
+    case CaptureOutcome::CannotWrite: emit status_changed(video_messages::cannot_write(report.path)); break;
+    case CaptureOutcome::Cancelled: break;
     }
     running_.removeOne(job);
     job->deleteLater();

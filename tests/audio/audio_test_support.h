@@ -119,7 +119,11 @@ public:
     void set_elapsed_text(const QString &t) override { elapsed = t; }
     int slider_position() const override { return slider; }
     void set_slider_position(int p) override { slider = p; }
-    void set_status_text(const QString &t) override { status = t; statuses << t; }
+    void set_status_text(const QString &t) override
+    {
+        status = t;
+        statuses << t;
+    }
     void set_recording_path(const QString &p) override { recording_path = p; }
 
     bool panel_visible = false;

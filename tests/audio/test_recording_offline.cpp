@@ -6,8 +6,8 @@
 #include "capture/audio/audio_messages.h"
 #include "capture/audio/recording_handlers.h"
 #include "capture/audio/recovery_file.h"
-#include "platform_ui/dialogs.h"
 #include "platform/evidence_manifest.h"
+#include "platform_ui/dialogs.h"
 
 #include <QDir>
 #include <QProcess>

@@ -5,8 +5,8 @@
 
 #include "capture/audio/recording_handlers.h"
 #include "capture/audio/recovery_file.h"
-#include "platform_ui/dialogs.h"
 #include "platform/evidence_manifest.h"
+#include "platform_ui/dialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,8 +36,8 @@ Saved examine(const QString &path)
     if (!wav)
         return {};
     return {double(wav->frames.size()) / wav->format.bytes_per_second(),
-            audio_test::dominant_frequency(audio_test::samples_of(wav->frames)),
-            wav->format.sample_rate, wav->format.channels};
+            audio_test::dominant_frequency(audio_test::samples_of(wav->frames)), wav->format.sample_rate,
+            wav->format.channels};
 }
 
 } // namespace

@@ -20,9 +20,18 @@ private slots:
     {
         const QByteArray h = wav_header(WavFormat{}, 16000);
         QCOMPARE(h.size(), 44);
-        const QByteArray expected = QByteArray::fromHex(
-            "52494646" "a43e0000" "57415645666d7420" "10000000" "0100" "0100" "401f0000"
-            "803e0000" "0200" "1000" "64617461" "803e0000");
+        const QByteArray expected = QByteArray::fromHex("52494646"
+                                                        "a43e0000"
+                                                        "57415645666d7420"
+                                                        "10000000"
+                                                        "0100"
+                                                        "0100"
+                                                        "401f0000"
+                                                        "803e0000"
+                                                        "0200"
+                                                        "1000"
+                                                        "64617461"
+                                                        "803e0000");
         QCOMPARE(h.toHex(), expected.toHex());
     }
 
@@ -86,7 +95,14 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("frames");
-        const QByteArray fmt = QByteArray::fromHex("666d7420" "10000000" "0100" "0100" "401f0000" "803e0000" "0200" "1000");
+        const QByteArray fmt = QByteArray::fromHex("666d7420"
+                                                   "10000000"
+                                                   "0100"
+                                                   "0100"
+                                                   "401f0000"
+                                                   "803e0000"
+                                                   "0200"
+                                                   "1000");
         const QByteArray data = QByteArray("data") + QByteArray::fromHex("06000000") + QByteArray(6, '\x10');
         auto riff = [](const QByteArray &body) {
             QByteArray size(4, 0);

@@ -69,11 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray before(rest.data(), static_cast<qsizetype>(rest.size()));
 
     QString why;
-    const QByteArray after =
-        profile::rewrite(before, {{section, key, value}}, profile::FileText::Gb18030, &why);
+    const QByteArray after = profile::rewrite(before, {{section, key, value}}, profile::FileText::Gb18030, &why);
     const QString s = trimmed_blanks(section), k = trimmed_blanks(key);
-    const bool must_refuse = breaks(section) || breaks(key) || breaks(value) || k.isEmpty()
-        || k.contains(u'=') || k.startsWith(u'[') || s.contains(u']');
+    const bool must_refuse = breaks(section) || breaks(key) || breaks(value) || k.isEmpty() || k.contains(u'=')
+        || k.startsWith(u'[') || s.contains(u']');
     if (after.isNull()) {
         if (!must_refuse || why.isEmpty())
             std::abort();

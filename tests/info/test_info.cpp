@@ -5,9 +5,9 @@
 #include "info/reference_texts.h"
 #include "info/rules_window.h"
 #include "info/text_viewer.h"
-#include "platform_ui/dialogs.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform_ui/dialogs.h"
 
 #include "tests/support/modal.h"
 #include "tests/support/test_files.h"
@@ -57,8 +57,14 @@ class TestInfo : public QObject
 private:
     QTemporaryDir cache_;
 
-    static QPlainTextEdit *rules_edit(QWidget *w) { return w->findChild<QPlainTextEdit *>(QStringLiteral("rulesTextEdit")); }
-    static QPushButton *rules_button(QWidget *w) { return w->findChild<QPushButton *>(QStringLiteral("acknowledgeButton")); }
+    static QPlainTextEdit *rules_edit(QWidget *w)
+    {
+        return w->findChild<QPlainTextEdit *>(QStringLiteral("rulesTextEdit"));
+    }
+    static QPushButton *rules_button(QWidget *w)
+    {
+        return w->findChild<QPushButton *>(QStringLiteral("acknowledgeButton"));
+    }
 
 private slots:
     void initTestCase()
@@ -123,16 +129,39 @@ private slots:
         QCOMPARE(lines.first(), QString());
         const qsizetype bytes = gbk::byte_length(text);
         QVERIFY2(bytes > 5200 && bytes < 5900, QByteArray::number(bytes));
-        const QStringList headings{
-            "（一）执法规范化建设", "1.加强执法规范化建设的重要意义", "2.执法规范化建设的总体要求",
-            "3.执法规范化建设的主要内容", "4.推进执法规范化建设的主要措施",
-            "（二）新时期对公安执法工作的新要求", "1.执法为民", "2.", "3.", "4.", "5.", "6.", "7.",
-            "8.提高公安队伍法律素质",
-            "1.公安行政法的渊源", "2.", "3.公安行政法的基本原则",
-            "1.公安行政主体的概念、特征", "2.", "3.", "4.公安机关人民警察的法律责任",
-            "1.公安具体行政行为的成立要件与合法要件", "2.", "3.", "4.公安具体行政行为与抽象行政行为的关系",
-            "1.公安行政执法程序的含义及价值", "2.公安机关办理行政案件程序规定",
-            "（五）公安行政执法监督与救济", "1.公安行政执法监督", "2.", "3.", "4.", "5.公安行政诉讼"};
+        const QStringList headings{"（一）执法规范化建设",
+                                   "1.加强执法规范化建设的重要意义",
+                                   "2.执法规范化建设的总体要求",
+                                   "3.执法规范化建设的主要内容",
+                                   "4.推进执法规范化建设的主要措施",
+                                   "（二）新时期对公安执法工作的新要求",
+                                   "1.执法为民",
+                                   "2.",
+                                   "3.",
+                                   "4.",
+                                   "5.",
+                                   "6.",
+                                   "7.",
+                                   "8.提高公安队伍法律素质",
+                                   "1.公安行政法的渊源",
+                                   "2.",
+                                   "3.公安行政法的基本原则",
+                                   "1.公安行政主体的概念、特征",
+                                   "2.",
+                                   "3.",
+                                   "4.公安机关人民警察的法律责任",
+                                   "1.公安具体行政行为的成立要件与合法要件",
+                                   "2.",
+                                   "3.",
+                                   "4.公安具体行政行为与抽象行政行为的关系",
+                                   "1.公安行政执法程序的含义及价值",
+                                   "2.公安机关办理行政案件程序规定",
+                                   "（五）公安行政执法监督与救济",
+                                   "1.公安行政执法监督",
+                                   "2.",
+                                   "3.",
+                                   "4.",
+                                   "5.公安行政诉讼"};
         qsizetype at = 0;
         for (const QString &heading : headings) {
             at = find_line(lines, heading, at);
@@ -186,7 +215,8 @@ private slots:
             QCOMPARE(test_files::read(help_path), gbk::encode(info::guide_text()));
             QCOMPARE(viewer.area, QRect(1, 64, 1017, 506));
             QVERIFY(viewer.shown);
-            QVERIFY(viewer.text.startsWith(QStringLiteral("\n") + QString(28, u' ') + QStringLiteral("监察笔录制作过程\n")));
+            QVERIFY(viewer.text.startsWith(QStringLiteral("\n") + QString(28, u' ')
+                                           + QStringLiteral("监察笔录制作过程\n")));
             QVERIFY(!viewer.text.contains(u'\r'));
             QVERIFY(test_files::write(help_path, "changed by hand"));
         }
@@ -272,9 +302,9 @@ private slots:
         QVERIFY(!text.contains(QChar::ReplacementCharacter));
         QStringList lines;
         QVERIFY(crlf_lines(text, lines));
-        const QStringList named{"【文件】", "【网络功能】", "【录音笔录】", "【视频录像】", "【公安网络(全国)】",
-                                "【安全设置】", "【工具】", "【更新】", "【帮助】", "笔录制作过程", "软件帮助",
-                                "联系作者", "案件情由备注", "Set.ini", "tanchu=0"};
+        const QStringList named{"【文件】",     "【网络功能】", "【录音笔录】", "【视频录像】", "【公安网络(全国)】",
+                                "【安全设置】", "【工具】",     "【更新】",     "【帮助】",     "笔录制作过程",
+                                "软件帮助",     "联系作者",     "案件情由备注", "Set.ini",      "tanchu=0"};
         for (const QString &name : named)
             QVERIFY2(text.contains(name), qPrintable(name));
     }

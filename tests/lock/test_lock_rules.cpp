@@ -57,22 +57,38 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("match");
-        QTest::newRow("same") << "abc123" << "abc123" << true;
-        QTest::newRow("case counts") << "Abc" << "abc" << false;
-        QTest::newRow("stored blanks trimmed") << "  abc " << "abc" << true;
-        QTest::newRow("typed blanks kept") << " abc" << " abc" << false;
-        QTest::newRow("inner blank kept") << "a b" << "a b" << true;
-        QTest::newRow("full-width blanks trimmed") << "　密码　" << "密码" << true;
-        QTest::newRow("tab is no blank") << "abc\t" << "abc" << false;
-        QTest::newRow("CR LF removed") << "ab\r\ncd" << "abcd" << true;
-        QTest::newRow("only the first CR and LF") << "a\r\nb\r\nc" << "ab\r\nc" << true;
-        QTest::newRow("LF before CR") << "a\n\rb" << "ab" << true;
-        QTest::newRow("trailing CR LF then trim") << "abc \r\n" << "abc" << true;
-        QTest::newRow("chinese") << "公安局2026" << "公安局2026" << true;
-        QTest::newRow("chinese differs") << "公安局" << "公安厅" << false;
-        QTest::newRow("empty entry, missing password") << "" << "" << true;
-        QTest::newRow("empty entry, blank password") << " 　 " << "" << true;
-        QTest::newRow("empty entry, real password") << "x" << "" << false;
+        QTest::newRow("same") << "abc123"
+                              << "abc123" << true;
+        QTest::newRow("case counts") << "Abc"
+                                     << "abc" << false;
+        QTest::newRow("stored blanks trimmed") << "  abc "
+                                               << "abc" << true;
+        QTest::newRow("typed blanks kept") << " abc"
+                                           << " abc" << false;
+        QTest::newRow("inner blank kept") << "a b"
+                                          << "a b" << true;
+        QTest::newRow("full-width blanks trimmed") << "　密码　"
+                                                   << "密码" << true;
+        QTest::newRow("tab is no blank") << "abc\t"
+                                         << "abc" << false;
+        QTest::newRow("CR LF removed") << "ab\r\ncd"
+                                       << "abcd" << true;
+        QTest::newRow("only the first CR and LF") << "a\r\nb\r\nc"
+                                                  << "ab\r\nc" << true;
+        QTest::newRow("LF before CR") << "a\n\rb"
+                                      << "ab" << true;
+        QTest::newRow("trailing CR LF then trim") << "abc \r\n"
+                                                  << "abc" << true;
+        QTest::newRow("chinese") << "公安局2026"
+                                 << "公安局2026" << true;
+        QTest::newRow("chinese differs") << "公安局"
+                                         << "公安厅" << false;
+        QTest::newRow("empty entry, missing password") << ""
+                                                       << "" << true;
+        QTest::newRow("empty entry, blank password") << " 　 "
+                                                     << "" << true;
+        QTest::newRow("empty entry, real password") << "x"
+                                                    << "" << false;
     }
 
     void login_compare()
@@ -88,13 +104,20 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("same") << "pw" << "pw" << true;
-        QTest::newRow("same chinese") << "密码" << "密码" << true;
-        QTest::newRow("blank only is a password") << " " << " " << true;
-        QTest::newRow("differ") << "pw" << "pW" << false;
-        QTest::newRow("trailing blank differs") << "pw" << "pw " << false;
-        QTest::newRow("both empty") << "" << "" << false;
-        QTest::newRow("second empty") << "pw" << "" << false;
+        QTest::newRow("same") << "pw"
+                              << "pw" << true;
+        QTest::newRow("same chinese") << "密码"
+                                      << "密码" << true;
+        QTest::newRow("blank only is a password") << " "
+                                                  << " " << true;
+        QTest::newRow("differ") << "pw"
+                                << "pW" << false;
+        QTest::newRow("trailing blank differs") << "pw"
+                                                << "pw " << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("second empty") << "pw"
+                                      << "" << false;
     }
 
     void new_password()
@@ -142,7 +165,8 @@ private slots:
     {
         LockStore store;
         QVERIFY(store.set_values(QStringLiteral("1"), QStringLiteral("公安")).ok);
-        struct stat st {};
+        struct stat st
+        {};
         QCOMPARE(::stat(QFile::encodeName(store_file()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
         QCOMPARE(::stat(QFile::encodeName(config_.filePath(QStringLiteral("scrivel"))).constData(), &st), 0);
@@ -172,13 +196,16 @@ private slots:
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QString>("password");
         QTest::newRow("gbk, CR LF lines, names in any case")
-            << QByteArray("tazzel=10\r\nmima=" + gbk::encode(QStringLiteral("密码")) + "\r\n")
-            << "10" << "密码";
-        QTest::newRow("utf-8 from an editor") << QByteArray("Tazzel=1\nMIMA=密码 \n") << "1" << "密码 ";
-        QTest::newRow("lone backslash stays") << QByteArray("MIMA=a\\b\n") << "" << "a\\b";
-        QTest::newRow("comments and junk skipped")
-            << QByteArray("; MIMA=no\n# Tazzel=1\njunk\nMIMA=yes\n") << "" << "yes";
-        QTest::newRow("no flag line") << QByteArray("MIMA=x") << "" << "x";
+            << QByteArray("tazzel=10\r\nmima=" + gbk::encode(QStringLiteral("密码")) + "\r\n") << "10"
+            << "密码";
+        QTest::newRow("utf-8 from an editor") << QByteArray("Tazzel=1\nMIMA=密码 \n") << "1"
+                                              << "密码 ";
+        QTest::newRow("lone backslash stays") << QByteArray("MIMA=a\\b\n") << ""
+                                              << "a\\b";
+        QTest::newRow("comments and junk skipped") << QByteArray("; MIMA=no\n# Tazzel=1\njunk\nMIMA=yes\n") << ""
+                                                   << "yes";
+        QTest::newRow("no flag line") << QByteArray("MIMA=x") << ""
+                                      << "x";
     }
 
     void hand_edited_store()

@@ -54,10 +54,7 @@ private:
             && shown[0].buttons == dialogs::Buttons::Ok;
     }
 
-    void lock_with(const QString &password)
-    {
-        QVERIFY(LockStore().set_values(QStringLiteral("1"), password).ok);
-    }
+    void lock_with(const QString &password) { QVERIFY(LockStore().set_values(QStringLiteral("1"), password).ok); }
 
 private slots:
     void initTestCase()
@@ -236,9 +233,12 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("both empty") << "" << "";
-        QTest::newRow("second empty") << "abc" << "";
-        QTest::newRow("differ") << "abc" << "abd";
+        QTest::newRow("both empty") << ""
+                                    << "";
+        QTest::newRow("second empty") << "abc"
+                                      << "";
+        QTest::newRow("differ") << "abc"
+                                << "abd";
     }
 
     void set_password_refuses_bad_input()

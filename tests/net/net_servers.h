@@ -35,11 +35,11 @@ inline bool listening(quint16 port)
 
 } // namespace net_servers
 
-#define REQUIRE_SERVER(port, name)                                                             \
-    do {                                                                                       \
-        if (!net_servers::listening(port))                                                     \
-            QFAIL(qPrintable(QStringLiteral("no %1 test server on 127.0.0.1:%2; start it with " \
-                                            "scripts/services/net.sh")                         \
-                                 .arg(QStringLiteral(name))                                    \
-                                 .arg(port)));                                                 \
+#define REQUIRE_SERVER(port, name)                                                                                     \
+    do {                                                                                                               \
+        if (!net_servers::listening(port))                                                                             \
+            QFAIL(qPrintable(QStringLiteral("no %1 test server on 127.0.0.1:%2; start it with "                        \
+                                            "scripts/services/net.sh")                                                 \
+                                 .arg(QStringLiteral(name))                                                            \
+                                 .arg(port)));                                                                         \
     } while (false)

@@ -1,15 +1,15 @@
 #include "net/ftp_exchange.h"
-#include "tests/net/net_servers.h"
-#include "platform_ui/dialogs.h"
 #include "platform/gbk.h"
+#include "platform_ui/dialogs.h"
+#include "tests/net/net_servers.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
 
+#include <QtTest>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <QtTest>
 
 namespace {
 
@@ -214,9 +214,12 @@ void TestFtpExchange::login_failures_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("password");
-    QTest::newRow("wrong password") << "127.0.0.1" << "wrong";
-    QTest::newRow("nothing on port 21") << "127.0.0.2" << "scrivel";
-    QTest::newRow("not an address") << "no such host" << "scrivel";
+    QTest::newRow("wrong password") << "127.0.0.1"
+                                    << "wrong";
+    QTest::newRow("nothing on port 21") << "127.0.0.2"
+                                        << "scrivel";
+    QTest::newRow("not an address") << "no such host"
+                                    << "scrivel";
 }
 
 void TestFtpExchange::login_failures()

@@ -1,8 +1,8 @@
 #include "net/http_client.h"
 #include "tests/net/net_servers.h"
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -110,8 +110,7 @@ void TestHttpClient::two_cookies_stored_owner_only()
     QCOMPARE(client.cookie_store().cookies(), expected);
     // Mode 0600: owner (= user) may read and write, nobody else anything.
     QCOMPARE(QFile::permissions(cookie_file()),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                 | QFileDevice::WriteUser);
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     // Set again: replaced, not doubled.
     client.get_page_text(QStringLiteral("http://127.0.0.1:8080/cookies"));
     QCOMPARE(client.cookie_store().cookies(), expected);

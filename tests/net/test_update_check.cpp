@@ -1,7 +1,7 @@
 #include "net/http_client.h"
 #include "net/update_check.h"
-#include "tests/net/net_servers.h"
 #include "platform_ui/dialogs.h"
+#include "tests/net/net_servers.h"
 #include "tests/support/test_files.h"
 
 #include <QStandardPaths>
@@ -53,10 +53,11 @@ void TestUpdateCheck::message_data()
     QTest::addColumn<QString>("text");
     const QString site = net_servers::http + QStringLiteral("/new/");
     QTest::newRow("gengxin=1") << site
-                               << QStringLiteral("软件有新版本！ 请到 ") + site + QStringLiteral(" 下载新版本使用。。。");
+                               << QStringLiteral("软件有新版本！ 请到 ") + site
+            + QStringLiteral(" 下载新版本使用。。。");
     const QString blanks = net_servers::http + QStringLiteral("/new-blanks");
-    QTest::newRow("trimmed, any letter case") << blanks
-        << QStringLiteral("软件有新版本！ 请到 ") + blanks + QStringLiteral(" 下载新版本使用。。。");
+    QTest::newRow("trimmed, any letter case")
+        << blanks << QStringLiteral("软件有新版本！ 请到 ") + blanks + QStringLiteral(" 下载新版本使用。。。");
     for (const char *name : {"two", "empty-value", "no-section", "other-section", "leading-zero", "yes"})
         QTest::newRow(name) << net_servers::http + u'/' + QLatin1StringView(name) + u'/' << no_update;
     QTest::newRow("404 page") << net_servers::http + QStringLiteral("/nothing/") << no_update;

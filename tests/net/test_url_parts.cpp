@@ -28,18 +28,28 @@ void TestUrlParts::split_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("path");
-    QTest::newRow("port and query") << "http://SRV:8080/a/b.ini?x=1" << "srv" << 8080 << "/a/b.ini?x=1";
-    QTest::newRow("bare host") << "srv" << "srv" << 80 << "/";
-    QTest::newRow("scheme in capitals") << "HTTP://Www.Example.COM/soft.ini" << "www.example.com" << 80 << "/soft.ini";
-    QTest::newRow("no path") << "http://host:81" << "host" << 81 << "/";
-    QTest::newRow("no scheme, path") << "host:8080/x" << "host" << 8080 << "/x";
-    QTest::newRow("port not a number") << "http://host:abc/x" << "host" << 0 << "/x";
-    QTest::newRow("port with trailing text") << "http://host:12ab/x" << "host" << 12 << "/x";
-    QTest::newRow("other scheme") << "https://host/x" << "https" << 0 << "//host/x";
+    QTest::newRow("port and query") << "http://SRV:8080/a/b.ini?x=1"
+                                    << "srv" << 8080 << "/a/b.ini?x=1";
+    QTest::newRow("bare host") << "srv"
+                               << "srv" << 80 << "/";
+    QTest::newRow("scheme in capitals") << "HTTP://Www.Example.COM/soft.ini"
+                                        << "www.example.com" << 80 << "/soft.ini";
+    QTest::newRow("no path") << "http://host:81"
+                             << "host" << 81 << "/";
+    QTest::newRow("no scheme, path") << "host:8080/x"
+                                     << "host" << 8080 << "/x";
+    QTest::newRow("port not a number") << "http://host:abc/x"
+                                       << "host" << 0 << "/x";
+    QTest::newRow("port with trailing text") << "http://host:12ab/x"
+                                             << "host" << 12 << "/x";
+    QTest::newRow("other scheme") << "https://host/x"
+                                  << "https" << 0 << "//host/x";
     // The path starts at the first "/" after where the host first occurs,
     // which for a host hidden in "http" is inside the scheme.
-    QTest::newRow("host inside the scheme") << "http://t/x" << "t" << 80 << "//t/x";
-    QTest::newRow("wide characters kept") << "http://主机/路径" << "主机" << 80 << "/路径";
+    QTest::newRow("host inside the scheme") << "http://t/x"
+                                            << "t" << 80 << "//t/x";
+    QTest::newRow("wide characters kept") << "http://主机/路径"
+                                          << "主机" << 80 << "/路径";
 }
 
 void TestUrlParts::split()
@@ -68,13 +78,19 @@ void TestUrlParts::safe_name_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "2026.1.5-某公司-张三" << "2026.1.5-某公司-张三";
-    QTest::newRow("extension kept") << "a.ini" << "a.ini";
-    QTest::newRow("up and out") << "../../etc/passwd" << "____etc_passwd";
-    QTest::newRow("backslash") << "..\\x" << "__x";
-    QTest::newRow("dots alone") << ".." << "_";
+    QTest::newRow("plain") << "2026.1.5-某公司-张三"
+                           << "2026.1.5-某公司-张三";
+    QTest::newRow("extension kept") << "a.ini"
+                                    << "a.ini";
+    QTest::newRow("up and out") << "../../etc/passwd"
+                                << "____etc_passwd";
+    QTest::newRow("backslash") << "..\\x"
+                               << "__x";
+    QTest::newRow("dots alone") << ".."
+                                << "_";
     QTest::newRow("control and wildcard") << QStringLiteral("a\tb*c?") << "a_b_c_";
-    QTest::newRow("blanks") << "   " << "";
+    QTest::newRow("blanks") << "   "
+                            << "";
 }
 
 void TestUrlParts::safe_name()

@@ -23,12 +23,10 @@ private slots:
                               << PrinterState::Ready;
         QTest::newRow("printing") << dflt
                                   << QStringLiteral("printer Office now printing Office-12.  enabled since x\n")
-                                         + accepting
-                                  << PrinterState::Ready;
+                + accepting << PrinterState::Ready;
         QTest::newRow("paused") << dflt
                                 << QStringLiteral("printer Office disabled since Sat Dec 12 2026 -\n\tPaused\n")
-                                       + accepting
-                                << PrinterState::Paused;
+                + accepting << PrinterState::Paused;
         QTest::newRow("rejecting") << dflt
                                    << QStringLiteral("printer Office is idle.  enabled since x\n"
                                                      "Office not accepting requests since x -\n\tfull\n")
@@ -41,7 +39,7 @@ private slots:
         QTest::newRow("another queue paused")
             << dflt
             << QStringLiteral("printer Office2 disabled since x -\nprinter Office is idle.  enabled since x\n")
-                   + accepting
+                + accepting
             << PrinterState::Ready;
         QTest::newRow("no default") << QStringLiteral("no system default destination\n") << QString()
                                     << PrinterState::None;

@@ -76,8 +76,7 @@ private slots:
         // Ended when the run returned (a signal takes a moment to land):
         // gone, or a zombie until it is reaped.
         auto gone = [](int pid) {
-            return ::kill(pid, 0) != 0
-                || test_support::read(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
+            return ::kill(pid, 0) != 0 || test_support::read(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
         };
         for (int pid : children) {
             QDeadlineTimer deadline(5000);

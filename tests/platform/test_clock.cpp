@@ -25,8 +25,9 @@ private slots:
         clock_source::advance(499);
         QVERIFY(fired.isEmpty());
         clock_source::advance(2100);
-        QCOMPARE(fired, (QStringList{QStringLiteral("a01.000"), QStringLiteral("b01.500"), QStringLiteral("a02.000"),
-                                     QStringLiteral("b02.500"), QStringLiteral("a03.000")}));
+        QCOMPARE(fired,
+                 (QStringList{QStringLiteral("a01.000"), QStringLiteral("b01.500"), QStringLiteral("a02.000"),
+                              QStringLiteral("b02.500"), QStringLiteral("a03.000")}));
         QCOMPARE(clock_source::now(), start.addMSecs(3099));
 
         fired.clear();

@@ -48,8 +48,7 @@ void TestLauncher::time_out_kills_the_whole_group()
     const QString pid_file = dir.filePath(QStringLiteral("child.pid"));
     // The grandchild would outlive a kill of the shell alone.
     launcher::Command c{QStringLiteral("/bin/sh"),
-                        {QStringLiteral("-c"),
-                         QStringLiteral("sleep 60 & echo $! > '%1'; wait").arg(pid_file)}};
+                        {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $! > '%1'; wait").arg(pid_file)}};
     const launcher::RunResult r = launcher::run(c, 500);
     QVERIFY(r.timed_out);
     QVERIFY(!r.ok());

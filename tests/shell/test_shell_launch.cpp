@@ -57,8 +57,8 @@ private slots:
 
 void TestShellLaunch::province_table_in_menu_order()
 {
-    const QStringList menu = {"吉林省", "辽宁省", "山西省", "河北省", "江苏省", "浙江省", "安徽省", "福建省",
-                              "江西省", "山东省", "河南省", "湖北省", "湖南省", "广东省", "海南省", "四川省",
+    const QStringList menu = {"吉林省", "辽宁省", "山西省", "河北省", "江苏省", "浙江省",  "安徽省", "福建省",
+                              "江西省", "山东省", "河南省", "湖北省", "湖南省", "广东省",  "海南省", "四川省",
                               "贵州省", "云南省", "陕西省", "甘肃省", "青海省", "黑龙江省"};
     QCOMPARE(shell::province_count, menu.size());
     for (int i = 0; i < menu.size(); ++i)
@@ -115,8 +115,9 @@ void TestShellLaunch::menu_links_open_their_address()
         QCOMPARE(call.kind, launcher::Call::Kind::OpenUrl);
         opened << call.command.arguments;
     }
-    QCOMPARE(opened, (QStringList{shell::sogou_pinyin_link().url, shell::jidian_wubi_link().url,
-                                  shell::home_page_link().url, "http://www.mohrss.gov.cn/"}));
+    QCOMPARE(opened,
+             (QStringList{shell::sogou_pinyin_link().url, shell::jidian_wubi_link().url, shell::home_page_link().url,
+                          "http://www.mohrss.gov.cn/"}));
 }
 
 // A desktop without xdg-open: nothing happens, and the caller hears so.
@@ -148,11 +149,16 @@ void TestShellLaunch::first_installed_program_data()
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("calculator");
     QTest::addColumn<QString>("editor");
-    QTest::newRow("none") << QStringList{} << "" << "";
-    QTest::newRow("GNOME") << QStringList{"gnome-calculator", "gedit"} << "gnome-calculator" << "gedit";
-    QTest::newRow("KDE") << QStringList{"kcalc", "kate", "kwrite"} << "kcalc" << "kate";
-    QTest::newRow("Xfce") << QStringList{"galculator", "mousepad"} << "galculator" << "mousepad";
-    QTest::newRow("MATE") << QStringList{"mate-calc", "pluma"} << "mate-calc" << "pluma";
+    QTest::newRow("none") << QStringList{} << ""
+                          << "";
+    QTest::newRow("GNOME") << QStringList{"gnome-calculator", "gedit"} << "gnome-calculator"
+                           << "gedit";
+    QTest::newRow("KDE") << QStringList{"kcalc", "kate", "kwrite"} << "kcalc"
+                         << "kate";
+    QTest::newRow("Xfce") << QStringList{"galculator", "mousepad"} << "galculator"
+                          << "mousepad";
+    QTest::newRow("MATE") << QStringList{"mate-calc", "pluma"} << "mate-calc"
+                          << "pluma";
     QTest::newRow("list order wins") << QStringList{"xcalc", "qalculate-gtk", "xed", "gedit"} << "qalculate-gtk"
                                      << "gedit";
 }
@@ -215,13 +221,18 @@ void TestShellLaunch::run_program_data()
     QTest::addColumn<QStringList>("arguments");
     const int start = int(launcher::Call::Kind::StartDetached);
     const int open = int(launcher::Call::Kind::OpenUrl);
-    QTest::newRow("by name") << "notes" << "-n \"x y\"" << true << start << QStringList{"-n", "x y"};
-    QTest::newRow("by path, hidden") << "$D/notes" << "" << true << start << QStringList{};
-    QTest::newRow("a document") << "$D/笔录.doc" << "" << true << open << QStringList{"file://$D/笔录.doc"};
-    QTest::newRow("an address") << "https://www.12377.cn/" << "" << true << open
-                                << QStringList{"https://www.12377.cn/"};
-    QTest::newRow("missing") << "WINWORD.EXE" << "" << false << -1 << QStringList{};
-    QTest::newRow("empty") << "" << "" << false << -1 << QStringList{};
+    QTest::newRow("by name") << "notes"
+                             << "-n \"x y\"" << true << start << QStringList{"-n", "x y"};
+    QTest::newRow("by path, hidden") << "$D/notes"
+                                     << "" << true << start << QStringList{};
+    QTest::newRow("a document") << "$D/笔录.doc"
+                                << "" << true << open << QStringList{"file://$D/笔录.doc"};
+    QTest::newRow("an address") << "https://www.12377.cn/"
+                                << "" << true << open << QStringList{"https://www.12377.cn/"};
+    QTest::newRow("missing") << "WINWORD.EXE"
+                             << "" << false << -1 << QStringList{};
+    QTest::newRow("empty") << ""
+                           << "" << false << -1 << QStringList{};
 }
 
 void TestShellLaunch::run_program()

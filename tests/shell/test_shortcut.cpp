@@ -92,11 +92,16 @@ void TestShortcut::extension_rule_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");
-    QTest::newRow("appended") << "Scrivel" << "Scrivel.desktop";
-    QTest::newRow("present") << "Scrivel.desktop" << "Scrivel.desktop";
-    QTest::newRow("capitals") << "Scrivel.DESKTOP" << "Scrivel.DESKTOP";
-    QTest::newRow("in the middle") << "a.desktop.bak" << "a.desktop.bak";
-    QTest::newRow("other extension") << "Scrivel.lnk" << "Scrivel.lnk.desktop";
+    QTest::newRow("appended") << "Scrivel"
+                              << "Scrivel.desktop";
+    QTest::newRow("present") << "Scrivel.desktop"
+                             << "Scrivel.desktop";
+    QTest::newRow("capitals") << "Scrivel.DESKTOP"
+                              << "Scrivel.DESKTOP";
+    QTest::newRow("in the middle") << "a.desktop.bak"
+                                   << "a.desktop.bak";
+    QTest::newRow("other extension") << "Scrivel.lnk"
+                                     << "Scrivel.lnk.desktop";
 }
 
 void TestShortcut::extension_rule()
@@ -139,12 +144,20 @@ void TestShortcut::working_dir_and_icon_data()
     QTest::addColumn<bool>("icon_given");
     QTest::addColumn<QString>("path_key");
     QTest::addColumn<QString>("icon_key");
-    QTest::newRow("default icon") << "/opt/scrivel/scrivel" << "" << false << "/opt/scrivel/" << "/opt/scrivel/scrivel.png";
-    QTest::newRow("given icon") << "/opt/scrivel/scrivel" << "accessories-text-editor" << true << "/opt/scrivel/"
+    QTest::newRow("default icon") << "/opt/scrivel/scrivel"
+                                  << "" << false << "/opt/scrivel/"
+                                  << "/opt/scrivel/scrivel.png";
+    QTest::newRow("given icon") << "/opt/scrivel/scrivel"
+                                << "accessories-text-editor" << true << "/opt/scrivel/"
                                 << "accessories-text-editor";
-    QTest::newRow("in the root") << "/scrivel" << "" << false << "/" << "/scrivel.png";
-    QTest::newRow("relative") << "bin/scrivel" << "" << false << "bin/" << "bin/scrivel.png";
-    QTest::newRow("blanks and Chinese") << "/home/李 警官/程序/scrivel" << "" << false << "/home/李 警官/程序/"
+    QTest::newRow("in the root") << "/scrivel"
+                                 << "" << false << "/"
+                                 << "/scrivel.png";
+    QTest::newRow("relative") << "bin/scrivel"
+                              << "" << false << "bin/"
+                              << "bin/scrivel.png";
+    QTest::newRow("blanks and Chinese") << "/home/李 警官/程序/scrivel"
+                                        << "" << false << "/home/李 警官/程序/"
                                         << "/home/李 警官/程序/scrivel.png";
 }
 
@@ -167,7 +180,8 @@ void TestShortcut::exec_quoting_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("exec"); // as it stands in the file
     QTest::newRow("plain") << "/opt/s/scrivel" << QStringList{} << "/opt/s/scrivel";
-    QTest::newRow("home") << "/opt/s/scrivel" << QStringList{"--home", "/srv/笔录"} << "/opt/s/scrivel --home /srv/笔录";
+    QTest::newRow("home") << "/opt/s/scrivel" << QStringList{"--home", "/srv/笔录"}
+                          << "/opt/s/scrivel --home /srv/笔录";
     QTest::newRow("blank") << "/opt/my s/scrivel" << QStringList{"--home", "/a b"}
                            << "\"/opt/my s/scrivel\" --home \"/a b\"";
     QTest::newRow("percent") << "/opt/s/scrivel" << QStringList{"--home", "/100%"} << "/opt/s/scrivel --home /100%%";

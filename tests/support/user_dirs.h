@@ -12,8 +12,8 @@ namespace test_env {
 
 struct ScopedEnv
 {
-    ScopedEnv(const char *name, const QString &value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-        old_(qgetenv(name))
+    ScopedEnv(const char *name, const QString &value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
     {
         qputenv(name, value.toUtf8());
     }

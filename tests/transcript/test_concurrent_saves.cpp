@@ -66,8 +66,7 @@ private slots:
         QStringList seen_wrong;
         QElapsedTimer bound;
         bound.start();
-        while ((a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning)
-               && bound.elapsed() < 300000) {
+        while ((a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) && bound.elapsed() < 300000) {
             const QByteArray bytes = test_files::read(path);
             if (!bytes.isEmpty()) {
                 ++looked;
@@ -90,8 +89,7 @@ private slots:
         const QByteArray last = test_files::read(path);
         QCOMPARE(check_template(last), QString());
         QVERIFY(last.contains("=A.99:") || last.contains("=B.99:")); // the last save of one of them
-        QCOMPARE(QDir(home.filePath(QStringLiteral("BL")))
-                     .entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QCOMPARE(QDir(home.filePath(QStringLiteral("BL"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{template_name, QStringLiteral("Doc.doc")}));
         qInfo("template read %d times while saving", looked);
     }

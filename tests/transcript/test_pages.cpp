@@ -76,8 +76,8 @@ QString check_footers(const QString &pdf)
     for (qsizetype p = 0; p < pages.size(); ++p) {
         const Page &page = pages[p];
         const QString where = QStringLiteral("page %1 of %2: ").arg(p + 1).arg(pages.size());
-        const qsizetype footers = std::count_if(page.lines.cbegin(), page.lines.cend(),
-                                                [](const Line &l) { return l.text == hang2; });
+        const qsizetype footers =
+            std::count_if(page.lines.cbegin(), page.lines.cend(), [](const Line &l) { return l.text == hang2; });
         if (footers != 1)
             return where + QStringLiteral("%1 footers").arg(footers);
         const Line *last = &page.lines.first();
@@ -93,8 +93,14 @@ QString check_footers(const QString &pdf)
     return {};
 }
 
-QString question(int k) { return QStringLiteral("问：第%1个问题是什么？").arg(k); }
-QString answer(int k) { return QStringLiteral("答：第%1个回答。").arg(k); }
+QString question(int k)
+{
+    return QStringLiteral("问：第%1个问题是什么？").arg(k);
+}
+QString answer(int k)
+{
+    return QStringLiteral("答：第%1个回答。").arg(k);
+}
 
 } // namespace
 
@@ -110,8 +116,8 @@ private slots:
     {
         QVERIFY2(!office::locate_soffice().isEmpty(), "LibreOffice is needed");
         home = std::make_unique<test_support::ScopedProgramDir>();
-        QVERIFY(test_support::write_set_ini(home->path(), QStringLiteral("[fenye]\nhang1=") + hang1
-                                                               + QStringLiteral("\nhang2=") + hang2 + u'\n'));
+        QVERIFY(test_support::write_set_ini(
+            home->path(), QStringLiteral("[fenye]\nhang1=") + hang1 + QStringLiteral("\nhang2=") + hang2 + u'\n'));
     }
 
     void cleanupTestCase() { home.reset(); }
@@ -172,7 +178,8 @@ private slots:
 
         const QString reprinted_dir = out.filePath(name);
         QVERIFY(QDir().mkpath(reprinted_dir));
-        const QString reprinted = office::convert(office::locate_soffice(), doc, QStringLiteral("pdf"), reprinted_dir).value_or(QString());
+        const QString reprinted =
+            office::convert(office::locate_soffice(), doc, QStringLiteral("pdf"), reprinted_dir).value_or(QString());
         QVERIFY(!reprinted.isEmpty());
 
         const QString rendered_fault = check_footers(rendered);
@@ -194,10 +201,11 @@ private slots:
         QVERIFY(link.save_document_as(doc));
         const QString docx_dir = out.filePath(QStringLiteral("setup"));
         QVERIFY(QDir().mkpath(docx_dir));
-        const QString docx = office::convert(office::locate_soffice(), doc, QStringLiteral("docx"), docx_dir).value_or(QString());
+        const QString docx =
+            office::convert(office::locate_soffice(), doc, QStringLiteral("docx"), docx_dir).value_or(QString());
         QVERIFY(!docx.isEmpty());
-        const QString xml = test_support::run_program(QStringLiteral("unzip"),
-                                                      {QStringLiteral("-p"), docx, QStringLiteral("word/document.xml")});
+        const QString xml = test_support::run_program(
+            QStringLiteral("unzip"), {QStringLiteral("-p"), docx, QStringLiteral("word/document.xml")});
         auto attribute = [&xml](const QString &element, const QString &name) {
             const QRegularExpression re(QStringLiteral("<w:%1 [^>]*w:%2=\"(\\d+)\"").arg(element, name));
             return re.match(xml).captured(1).toInt();

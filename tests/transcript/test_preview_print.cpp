@@ -120,10 +120,9 @@ private slots:
         // A virtual display of our own; LibreOffice with a fresh user profile,
         // so it does not join another LibreOffice on this machine.
         QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY2(xvfb.waitForStarted(10000), "Xvfb is needed (package xvfb)");
         QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
         const QByteArray display = ':' + xvfb.readLine().trimmed();
@@ -150,17 +149,17 @@ private slots:
                             .split(u'\n', Qt::SkipEmptyParts))
                  .isEmpty(),
             120000);
-        const QString title = test_support::run_program(QStringLiteral("xdotool"),
-                                                        {QStringLiteral("getwindowname"), windows.first()})
-                                  .trimmed();
+        const QString title =
+            test_support::run_program(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), windows.first()})
+                .trimmed();
         QVERIFY2(title.startsWith(name), qPrintable(title));
 
         // End the LibreOffice this test started (the owner of that window),
         // then the display.
-        const qint64 pid = test_support::run_program(QStringLiteral("xdotool"),
-                                                     {QStringLiteral("getwindowpid"), windows.first()})
-                               .trimmed()
-                               .toLongLong();
+        const qint64 pid =
+            test_support::run_program(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), windows.first()})
+                .trimmed()
+                .toLongLong();
         if (pid > 1)
             ::kill(static_cast<pid_t>(pid), SIGTERM);
         xvfb.terminate();
@@ -181,9 +180,10 @@ private slots:
     {
         QFETCH(QByteArray, queue);
         QFETCH(QString, message);
-        QVERIFY2(!test_support::run_program(QStringLiteral("lpstat"), {QStringLiteral("-v"), QString::fromLatin1(queue)})
-                      .isEmpty(),
-                 "test printer queues missing: run scripts/test-services.sh");
+        QVERIFY2(
+            !test_support::run_program(QStringLiteral("lpstat"), {QStringLiteral("-v"), QString::fromLatin1(queue)})
+                 .isEmpty(),
+            "test printer queues missing: run scripts/test-services.sh");
         QVERIFY(!office::WordProcessorLink::locate().isEmpty());
         ScopedEnv env;
         env.set("LPDEST", queue);
@@ -202,8 +202,9 @@ private slots:
         QCOMPARE(dialogs::shown().size(), 2);
         QCOMPARE(dialogs::shown().last().text, message);
         // Nothing waits on the queue to come out later.
-        QCOMPARE(test_support::run_program(QStringLiteral("lpstat"), {QStringLiteral("-o"), QString::fromLatin1(queue)}),
-                 QString());
+        QCOMPARE(
+            test_support::run_program(QStringLiteral("lpstat"), {QStringLiteral("-o"), QString::fromLatin1(queue)}),
+            QString());
     }
 };
 

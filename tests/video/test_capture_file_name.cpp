@@ -28,8 +28,7 @@ void TestCaptureFileName::time_text_data()
     QTest::newRow("nine o'clock") << QDateTime(day, QTime(9, 0, 0)) << QStringLiteral("2012年3月5日9时");
     QTest::newRow("zero minutes, some seconds")
         << QDateTime(day, QTime(9, 0, 5)) << QStringLiteral("2012年3月5日9时0分5秒");
-    QTest::newRow("just after midnight")
-        << QDateTime(day, QTime(0, 0, 1)) << QStringLiteral("2012年3月5日0时0分1秒");
+    QTest::newRow("just after midnight") << QDateTime(day, QTime(0, 0, 1)) << QStringLiteral("2012年3月5日0时0分1秒");
     QTest::newRow("two-digit month and day")
         << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)) << QStringLiteral("2026年12月31日23时59分59秒");
 }

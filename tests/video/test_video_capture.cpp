@@ -57,8 +57,8 @@ Probe probe(const QString &path)
     p.start(QStringLiteral("ffprobe"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
              QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-             QStringLiteral("stream=codec_name,width,height,nb_read_frames,duration"),
-             QStringLiteral("-of"), QStringLiteral("default=nw=1"), path});
+             QStringLiteral("stream=codec_name,width,height,nb_read_frames,duration"), QStringLiteral("-of"),
+             QStringLiteral("default=nw=1"), path});
     p.waitForFinished(60000);
     Probe result;
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');

@@ -26,10 +26,9 @@ int main(int argc, char *argv[])
         std::printf("frame\n");
         std::fflush(stdout);
     });
-    QObject::connect(&recorder, &capture::VideoRecorder::capture_ended,
-                     [&app](const capture::CaptureReport &r) {
-                         app.exit(r.outcome == capture::CaptureOutcome::Finished ? 0 : 1);
-                     });
+    QObject::connect(&recorder, &capture::VideoRecorder::capture_ended, [&app](const capture::CaptureReport &r) {
+        app.exit(r.outcome == capture::CaptureOutcome::Finished ? 0 : 1);
+    });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char c;

@@ -8,16 +8,16 @@
 #include "tests/support/user_dirs.h"
 #include "tests/support/widgets.h"
 
+#include <QAbstractSlider>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QAbstractSlider>
-#include <QScrollBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,8 +60,8 @@ void TestWindowLook::new_transcript_keeps_the_look()
 {
     QFETCH(QString, style);
     test_support::ScopedProgramDir home;
-    QVERIFY(test_support::write_set_ini(home.path(),
-                                        QStringLiteral("[pop]\ntanchu=0\n[fengge]\nfengge=") + style + u'\n'));
+    QVERIFY(
+        test_support::write_set_ini(home.path(), QStringLiteral("[pop]\ntanchu=0\n[fengge]\nfengge=") + style + u'\n'));
     MainWindow w;
     w.run_startup_sequence();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -115,7 +115,8 @@ void TestWindowLook::every_control_has_a_name()
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(control);
         QVERIFY(a);
         const QString name = a->text(QAccessible::Name);
-        QVERIFY2(!name.isEmpty(), qPrintable(control->objectName() + u' ' + QString::fromLatin1(control->metaObject()->className())));
+        QVERIFY2(!name.isEmpty(),
+                 qPrintable(control->objectName() + u' ' + QString::fromLatin1(control->metaObject()->className())));
         QVERIFY2(!owner.contains(name), qPrintable(name + u' ' + control->objectName() + u' ' + owner.value(name)));
         owner.insert(name, control->objectName());
     }
