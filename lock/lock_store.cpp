@@ -1,6 +1,7 @@
 #include "lock/lock_store.h"
 
 #include "platform/gbk.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,25 +22,6 @@ Q_LOGGING_CATEGORY(lockLog, "scrivel.lock", QtWarningMsg)
 namespace lock {
 
 namespace {
-
-QString system_error()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool write_all(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 // The whole text of the file, or "" when it is missing or unreadable.
 QString file_text(const QString &path)
@@ -123,9 +105,8 @@ StoreWrite LockStore::set_values(const QString &flag, const QString &password)
     return write(flag, password);
 }
 
-// A temporary file of mode 0600 beside the store, flushed and renamed over
-// it: a reader sees the old file or the new one, never a part, and never a
-// file that others may read.
+// Replaced atomically and readable by the user alone: a reader sees the old
+// file or the new one, never a part, and never a file that others may read.
 StoreWrite LockStore::write(const QString &flag, const QString &password)
 {
     StoreWrite result;
@@ -142,26 +123,14 @@ StoreWrite LockStore::write(const QString &flag, const QString &password)
         gbk::encode(QStringLiteral("; Scrivel 启动密码（本用户）。Tazzel=1 时启动须输入 MIMA 中的密码。\n") + flag_name
                     + u'=' + escape_value(flag) + u'\n' + password_name + u'=' + escape_value(password) + u'\n');
 
-    QByteArray temp = QFile::encodeName(path_ + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temp.data()); // mode 0600
-    if (fd < 0) {
-        result.reason = QStringLiteral("cannot create %1: %2").arg(QFile::decodeName(temp), system_error());
+    safe_file::WriteOptions options;
+    options.owner_only = true;
+    options.respect_read_only = false; // the user's own store, rewritten on purpose
+    const safe_file::Result written = safe_file::write(path_, text, options);
+    if (!written) {
+        result.reason = written.reason;
         qCInfo(lockLog) << result.reason;
         return result;
-    }
-    const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-    const QString write_error = system_error();
-    ::close(fd);
-    if (!written || ::rename(temp.constData(), QFile::encodeName(path_).constData()) != 0) {
-        result.reason = QStringLiteral("cannot write %1: %2").arg(path_, written ? system_error() : write_error);
-        qCInfo(lockLog) << result.reason;
-        ::unlink(temp.constData());
-        return result;
-    }
-    const int dir_fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
     }
     result.ok = true;
     return result;

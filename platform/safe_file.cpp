@@ -103,6 +103,8 @@ Result write(const QString &path, const QByteArray &bytes, const WriteOptions &o
     } else if (errno != ENOENT) {
         return fail(QStringLiteral("cannot inspect"), target);
     }
+    if (options.owner_only)
+        mode = S_IRUSR | S_IWUSR;
 
     const QFileInfo target_info(target);
     QByteArray temp = QFile::encodeName(target_info.absolutePath() + QStringLiteral("/.") + target_info.fileName()

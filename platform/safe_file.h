@@ -30,6 +30,9 @@ struct WriteOptions
     // An existing target that is not writable (mode 0444) is refused, as an
     // in-place write would be.
     bool respect_read_only = true;
+    // Readable by its owner only (mode 0600), whatever mode it had: for files
+    // holding a password or cookies.
+    bool owner_only = false;
 };
 
 Result write(const QString &path, const QByteArray &bytes, const WriteOptions &options = {});
