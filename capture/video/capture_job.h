@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/video/video_source.h"
+#include "platform/result.h"
 
 #include <QImage>
 #include <QMetaType>
@@ -20,7 +21,7 @@ namespace capture {
 struct CaptureSettings
 {
     VideoSource source;
-    QString path;                 // the AVI written
+    QString path;                 // the AVI wanted; a numbered name when taken
     QSize preview_size{165, 100}; // the live picture handed to the window
     int quality = 3;              // MJPEG quantiser, 2 (best) .. 31
 };
@@ -35,12 +36,12 @@ enum class CaptureOutcome {
 
 struct CaptureReport
 {
-    QString path;
+    QString path; // the file written (numbered when the wanted name was taken)
     CaptureOutcome outcome = CaptureOutcome::Cancelled;
-    qint64 frames_read = 0;    // pictures the source delivered
-    qint64 frames_written = 0; // of them, in the file
-    bool listed = false;       // its line is in the evidence list
-    QString reason;            // for the log
+    qint64 frames_read = 0;            // pictures the source delivered
+    qint64 frames_written = 0;         // of them, in the file
+    bool listed = false;               // its line is in the evidence list
+    Status status = Status::success(); // why it did not start or was cut; DiskFull for a full disk
 };
 
 // What one capture shares between the thread that runs it and the rest of
@@ -63,7 +64,7 @@ private:
     bool done_ = false;
 };
 
-// One capture from the source into one file, on a thread of its own. The
+// One capture from the source into one new file, on a thread of its own. The
 // camera is read, the file written and the evidence list appended there, so
 // the window's thread never waits on any of them. A capture started while an
 // earlier one is still ending waits (on its own thread) until that one has
@@ -83,6 +84,7 @@ public:
     // deleted (used at program exit only, for a device that does not answer).
     void abandon();
 
+    // The name asked for; the file may carry a number (CaptureReport::path).
     const QString &path() const { return settings_.path; }
     std::shared_ptr<CaptureState> state() const { return state_; }
     // The window has shown the last picture; the next may be sent.

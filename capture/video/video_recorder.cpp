@@ -13,8 +13,6 @@ extern "C" {
 
 namespace capture {
 
-Q_LOGGING_CATEGORY(lcVideo, "scrivel.capture.video", QtWarningMsg)
-
 namespace {
 bool known_input_format(const QString &name)
 {
@@ -112,17 +110,25 @@ void VideoRecorder::on_ended(CaptureJob *job, const CaptureReport &report)
         if (preview_)
             preview_->set_picture(QImage());
     }
+    const bool disk_full = report.status.failed_with(ErrorKind::DiskFull);
     switch (report.outcome) {
     case CaptureOutcome::Finished:
         emit status_changed(report.listed ? video_messages::saved(report.path)
                                           : video_messages::not_listed(report.path));
         break;
-    case CaptureOutcome::Interrupted:
-        emit status_changed(report.listed ? video_messages::interrupted(report.path)
-                                          : video_messages::not_listed(report.path));
+    case CaptureOutcome::Interrupted: {
+        QString text =
+            disk_full ? video_messages::interrupted_disk_full(report.path) : video_messages::interrupted(report.path);
+        if (!report.listed)
+            text += video_messages::and_not_listed();
+        emit status_changed(text);
         break;
+    }
     case CaptureOutcome::NoDevice: emit status_changed(video_messages::no_device(source_.device)); break;
-    case CaptureOutcome::CannotWrite: emit status_changed(video_messages::cannot_write(report.path)); break;
+    case CaptureOutcome::CannotWrite:
+        emit status_changed(disk_full ? video_messages::cannot_write_disk_full(report.path)
+                                      : video_messages::cannot_write(report.path));
+        break;
     case CaptureOutcome::Cancelled: break;
     }
     running_.removeOne(job);

@@ -1,5 +1,6 @@
 // End-to-end captures from FFmpeg's lavfi test source, read back with ffprobe.
 #include "capture/video/capture_file_name.h"
+#include "capture/video/capture_marker.h"
 #include "capture/video/video_commands.h"
 #include "capture/video/video_messages.h"
 #include "capture/video/video_preview.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/mount.h>
 
 using capture::CaptureOutcome;
 using capture::CaptureReport;
@@ -93,6 +95,30 @@ CaptureReport report_of(const QSignalSpy &spy, int index)
     return spy.at(index).at(0).value<CaptureReport>();
 }
 
+// BL on a tmpfs of `size`, unmounted at the end.
+struct ScopedSmallDisk
+{
+    explicit ScopedSmallDisk(const QByteArray &size)
+    {
+        QDir().mkpath(paths::bl_dir());
+        mounted =
+            ::mount("tmpfs", QFile::encodeName(paths::bl_dir()).constData(), "tmpfs", 0, ("size=" + size).constData())
+            == 0;
+    }
+    bool grow(const QByteArray &size)
+    {
+        return ::mount("tmpfs", QFile::encodeName(paths::bl_dir()).constData(), "tmpfs", MS_REMOUNT,
+                       ("size=" + size).constData())
+            == 0;
+    }
+    ~ScopedSmallDisk()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(paths::bl_dir()).constData(), MNT_DETACH);
+    }
+    bool mounted = false;
+};
+
 } // namespace
 
 class TestVideoCapture : public QObject
@@ -103,7 +129,7 @@ private slots:
     void cleanup() { clock_source::set_fixed(QDateTime()); }
 
     void menu_commands_capture_into_a_file_named_by_the_clock();
-    void restart_in_the_same_second_replaces_the_file();
+    void restarts_in_the_same_second_overwrite_nothing();
     void restart_ends_the_running_capture_cleanly();
     void stop_while_idle_does_nothing();
     void missing_device_is_reported_and_writes_nothing();
@@ -111,7 +137,8 @@ private slots:
     void source_ending_early_keeps_the_file();
     void unknown_input_format_is_refused_at_once();
     void evidence_list_failure_is_reported();
-    void killed_capture_leaves_readable_frames();
+    void killed_capture_is_listed_at_the_next_start();
+    void full_disk_is_named_first_and_keeps_the_frames();
 
 private:
     std::unique_ptr<test_files::ScopedProgramDir> home_;
@@ -165,30 +192,38 @@ void TestVideoCapture::menu_commands_capture_into_a_file_named_by_the_clock()
     QVERIFY2(checked.contains("2012年3月5日14时5分30秒.avi: OK"), checked.constData());
 }
 
-void TestVideoCapture::restart_in_the_same_second_replaces_the_file()
+void TestVideoCapture::restarts_in_the_same_second_overwrite_nothing()
 {
+    // A link where the first capture would go: neither it nor its file is touched.
+    QVERIFY(QDir().mkpath(paths::bl_dir()));
+    const QString outside = home_->filePath(QStringLiteral("outside.txt"));
+    QVERIFY(test_files::write(outside, "not a capture"));
+    QVERIFY(QFile::link(outside, paths::in_bl(QStringLiteral("2012年3月5日9时.avi"))));
+
     clock_source::set_fixed(QDateTime(QDate(2012, 3, 5), QTime(9, 0, 0)));
     MemoryPreview preview;
     capture::VideoRecorder recorder(&preview);
     recorder.set_source(test_source);
     QSignalSpy ended(&recorder, &capture::VideoRecorder::capture_ended);
     QSignalSpy first_frame(&recorder, &capture::VideoRecorder::first_frame_written);
-
-    capture::start_video(preview, recorder);
-    QTRY_VERIFY_WITH_TIMEOUT(first_frame.size() == 1, 20000);
-    capture::start_video(preview, recorder);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
-    QCOMPARE(report_of(ended, 0).outcome, CaptureOutcome::Finished);
-    QTRY_VERIFY_WITH_TIMEOUT(preview.pictures >= 10, 20000);
+    const int captures = 4;
+    for (int i = 1; i <= captures; ++i) {
+        capture::start_video(preview, recorder);
+        QTRY_COMPARE_WITH_TIMEOUT(first_frame.size(), i, 20000);
+    }
     capture::stop_video(preview, recorder);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), captures, 20000);
 
-    const CaptureReport second = report_of(ended, 1);
-    QCOMPARE(second.outcome, CaptureOutcome::Finished);
-    QCOMPARE(second.path, report_of(ended, 0).path);
-    QVERIFY(second.path.endsWith(QStringLiteral("/BL/2012年3月5日9时.avi")));
-    QCOMPARE(QDir(paths::bl_dir()).entryList({QStringLiteral("*.avi")}).size(), 1);
-    QCOMPARE(probe(second.path).frames, second.frames_written);
+    for (int i = 0; i < captures; ++i) {
+        const CaptureReport r = report_of(ended, i);
+        QCOMPARE(r.outcome, CaptureOutcome::Finished);
+        QVERIFY2(r.path.endsWith(QStringLiteral("/BL/2012年3月5日9时-%1.avi").arg(i + 2)), qPrintable(r.path));
+        QCOMPARE(probe(r.path).frames, r.frames_written);
+    }
+    QCOMPARE(test_files::read(outside), QByteArray("not a capture"));
+    QVERIFY(QFileInfo(paths::in_bl(QStringLiteral("2012年3月5日9时.avi"))).isSymLink());
+    const QByteArray checked = sha256sum_check();
+    QVERIFY2(!checked.startsWith("FAILED") && checked.count(": OK") == captures, checked.constData());
 }
 
 void TestVideoCapture::restart_ends_the_running_capture_cleanly()
@@ -332,7 +367,7 @@ void TestVideoCapture::evidence_list_failure_is_reported()
     QCOMPARE(status.last().at(0).toString(), capture::video_messages::not_listed(path));
 }
 
-void TestVideoCapture::killed_capture_leaves_readable_frames()
+void TestVideoCapture::killed_capture_is_listed_at_the_next_start()
 {
     QVERIFY(QDir().mkpath(paths::bl_dir()));
     const QString path = paths::in_bl(QStringLiteral("2012年3月5日14时.avi"));
@@ -343,23 +378,70 @@ void TestVideoCapture::killed_capture_leaves_readable_frames()
     child.setProcessEnvironment(env);
     child.start(QStringLiteral(VIDEO_CAPTURE_CHILD), {path});
     QVERIFY(child.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(child.readAllStandardOutput().contains("frame") || child.state() != QProcess::Running
-                                 || QFileInfo(path).size() > 0,
-                             20000);
-    QCOMPARE(child.state(), QProcess::Running);
 
-    // What is on disk while it runs: at least two seconds' worth.
+    // What is on disk while it runs: at least two seconds' worth. A capture
+    // still running is not taken for a cut one.
     int before = 0;
     QTRY_VERIFY_WITH_TIMEOUT((before = probe(path).frames) >= 50, 30000);
+    QCOMPARE(child.state(), QProcess::Running);
+    QVERIFY(capture::recover_cut_captures().empty());
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
     // No trailer, no index: the frames are read from the stream itself.
-    const Probe after = probe(path);
-    QCOMPARE(after.codec, QStringLiteral("mjpeg"));
-    QCOMPARE(after.width, 320);
-    QVERIFY2(after.frames >= before, qPrintable(QStringLiteral("%1 < %2").arg(after.frames).arg(before)));
+    const Probe cut = probe(path);
+    QCOMPARE(cut.codec, QStringLiteral("mjpeg"));
+    QVERIFY2(cut.frames >= before, qPrintable(QStringLiteral("%1 < %2").arg(cut.frames).arg(before)));
+    const QByteArray cut_bytes = test_files::read(path);
+
+    // The next start lists it and makes a copy with an index and a duration.
+    const capture::CutCaptures found = capture::recover_cut_captures();
+    QCOMPARE(found.listed, QStringList{path});
+    QVERIFY(found.failures.isEmpty());
+    QCOMPARE(found.copies, QStringList{paths::in_bl(QStringLiteral("2012年3月5日14时-重建索引.avi"))});
+    QCOMPARE(test_files::read(path), cut_bytes);
+    const Probe copy = probe(found.copies.first());
+    QCOMPARE(copy.frames, cut.frames);
+    QVERIFY2(qAbs(copy.duration - copy.frames / 25.0) < 0.1, qPrintable(QString::number(copy.duration)));
+    const QByteArray checked = sha256sum_check();
+    QVERIFY2(checked.contains("14时.avi: OK") && checked.contains("14时-重建索引.avi: OK"), checked.constData());
+
+    // Once only.
+    QVERIFY(capture::recover_cut_captures().empty());
+}
+
+void TestVideoCapture::full_disk_is_named_first_and_keeps_the_frames()
+{
+    ScopedSmallDisk disk("1m");
+    if (!disk.mounted)
+        QSKIP("needs a tmpfs (run as root)");
+    MemoryPreview preview;
+    capture::VideoRecorder recorder(&preview);
+    recorder.set_source(test_source);
+    QSignalSpy status(&recorder, &capture::VideoRecorder::status_changed);
+    QSignalSpy ended(&recorder, &capture::VideoRecorder::capture_ended);
+
+    const QString path = paths::in_bl(QStringLiteral("x.avi"));
+    QVERIFY(recorder.start_capture(path));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 60000);
+    const CaptureReport report = report_of(ended, 0);
+    QCOMPARE(report.outcome, CaptureOutcome::Interrupted);
+    QVERIFY(report.status.failed_with(ErrorKind::DiskFull));
+    const QString text = status.last().at(0).toString();
+    QVERIFY2(text.startsWith(capture::video_messages::interrupted_disk_full(path)), qPrintable(text));
+    QCOMPARE(report.listed, !text.endsWith(capture::video_messages::and_not_listed()));
+    // Every frame written is in the file, and no torn one after them.
+    QVERIFY(report.frames_written > 0);
+    QCOMPARE(probe(path).frames, report.frames_written);
+
+    // Room again: the next start lists it, with a copy that has its index.
+    QVERIFY(disk.grow("8m"));
+    const capture::CutCaptures found = capture::recover_cut_captures();
+    QCOMPARE(found.listed, QStringList{path});
+    QCOMPARE(found.copies.size(), 1);
+    QCOMPARE(probe(found.copies.first()).frames, report.frames_written);
+    QCOMPARE(sha256sum_check().count(": OK"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestVideoCapture)
