@@ -74,5 +74,6 @@ int main(int argc, char *argv[])
     if (!window.run_startup_sequence())
         return 0;
     recover_unsaved_recordings_at_start();
+    recover_cut_captures_at_start();
     return app.exec();
 }

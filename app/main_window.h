@@ -164,3 +164,8 @@ private:
 // At program start, once the window is up: a recording the last run left
 // unsaved (a crash, a power cut) is moved into BL and the user is told where.
 void recover_unsaved_recordings_at_start();
+
+// At program start, once the window is up: a capture the last run did not
+// finish (a crash, a kill, a full disk) is listed in the evidence list, a copy
+// with a rebuilt index is made beside it, and the user is told of both.
+void recover_cut_captures_at_start();

@@ -2,9 +2,11 @@
 // lavfi test source.
 #include "app/main_window.h"
 
+#include "capture/video/capture_marker.h"
 #include "capture/video/video_recorder.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform_ui/dialogs.h"
 
 #include "tests/support/test_files.h"
 
@@ -19,6 +21,7 @@ class TestVideoMenu : public QObject
     Q_OBJECT
 private slots:
     void start_shows_the_live_picture_and_stop_saves();
+    void capture_cut_short_is_named_at_the_next_start();
 };
 
 void TestVideoMenu::start_shows_the_live_picture_and_stop_saves()
@@ -61,6 +64,31 @@ void TestVideoMenu::start_shows_the_live_picture_and_stop_saves()
     QCOMPARE(w.values().status_text, QStringLiteral(" 录像已保存：") + path);
     QVERIFY(QFileInfo(path).size() > 0);
     clock_source::set_fixed(QDateTime());
+}
+
+void TestVideoMenu::capture_cut_short_is_named_at_the_next_start()
+{
+    qputenv("SCRIVEL_VIDEO_FORMAT", "lavfi");
+    qputenv("SCRIVEL_VIDEO_DEVICE", "testsrc=size=320x240:rate=25:duration=1");
+    test_files::ScopedProgramDir home;
+    const QString path = paths::in_bl(QStringLiteral("2012年3月5日14时.avi"));
+    {
+        MainWindow w;
+        QSignalSpy ended(&w.video_recorder(), &capture::VideoRecorder::capture_ended);
+        w.video_recorder().start_capture(path);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    }
+    // As a kill during the capture leaves it: the marker beside the file.
+    QVERIFY(test_files::write(capture::CaptureMarker::marker_path(path), QByteArray()));
+
+    dialogs::ScopedScripted scripted;
+    recover_cut_captures_at_start();
+    QCOMPARE(dialogs::shown().size(), 1);
+    QCOMPARE(dialogs::shown().first().title, QStringLiteral("提示："));
+    const QString text = dialogs::shown().first().text;
+    QVERIFY2(text.contains(path) && text.contains(QStringLiteral("14时-重建索引.avi")), qPrintable(text));
+    recover_cut_captures_at_start();
+    QCOMPARE(dialogs::shown().size(), 1);
 }
 
 QTEST_MAIN(TestVideoMenu)
