@@ -126,9 +126,9 @@ StoreWrite LockStore::write(const QString &flag, const QString &password)
     safe_file::WriteOptions options;
     options.owner_only = true;
     options.respect_read_only = false; // the user's own store, rewritten on purpose
-    const safe_file::Result written = safe_file::write(path_, text, options);
+    const Status written = safe_file::write(path_, text, options);
     if (!written) {
-        result.reason = written.reason;
+        result.reason = written.reason();
         qCInfo(lockLog) << result.reason;
         return result;
     }

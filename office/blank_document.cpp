@@ -47,9 +47,9 @@ Status write_file(const QString &path, const QByteArray &bytes)
 {
     safe_file::WriteOptions options;
     options.confined_to = QFileInfo(path).absolutePath();
-    const safe_file::Result result = safe_file::write(path, bytes, options);
+    const ::Status result = safe_file::write(path, bytes, options);
     if (!result)
-        return Status::failed(result.reason);
+        return Status::failed(result.reason());
     return done();
 }
 

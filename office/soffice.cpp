@@ -1,5 +1,7 @@
 #include "office/soffice.h"
 
+#include "office/office_log.h"
+
 #include "platform/file_lock.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
@@ -58,7 +60,9 @@ QString fontconfig_file()
         existing.close();
         safe_file::WriteOptions options;
         options.sync = false; // made again at the next run if lost
-        safe_file::write(path, conf, options);
+        // Without it LibreOffice still converts, only with its own fallback fonts.
+        if (const ::Status written = safe_file::write(path, conf, options); !written)
+            qCInfo(lcOffice) << "font settings not written:" << written.reason();
     }
     return path;
 }

@@ -22,6 +22,17 @@ QByteArray manifest_line(const QByteArray &hex, QByteArray name)
     return (escaped ? QByteArray("\\") : QByteArray()) + hex + "  " + name + '\n';
 }
 
+// What a line names, escape mark included: "" for a line that is not one of
+// sha256sum's (an officer's note, say), which is always kept.
+QByteArray named_file(const QByteArray &line)
+{
+    const int start = line.startsWith('\\') ? 1 : 0;
+    constexpr int hex_length = 64;
+    if (line.size() <= start + hex_length + 2 || line.mid(start + hex_length, 2) != "  ")
+        return {};
+    return line.left(start) + line.mid(start + hex_length + 2);
+}
+
 } // namespace
 
 QString manifest_path()
@@ -29,14 +40,14 @@ QString manifest_path()
     return paths::in_bl(QStringLiteral("证据清单.sha256"));
 }
 
-Result record_file(const QString &file_path)
+Status record_file(const QString &file_path)
 {
     QFile file(file_path);
     if (!file.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("cannot read %1: %2").arg(file_path, file.errorString())};
+        return Failure(QStringLiteral("cannot read %1: %2").arg(file_path, file.errorString()));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
-        return {false, QStringLiteral("cannot read %1").arg(file_path)};
+        return Failure(QStringLiteral("cannot read %1").arg(file_path));
     file.close();
 
     const QString bl = paths::bl_dir();
@@ -46,29 +57,32 @@ Result record_file(const QString &file_path)
     const QByteArray line = manifest_line(hash.result().toHex(), QFile::encodeName(name));
 
     if (!QDir().mkpath(bl))
-        return {false, QStringLiteral("cannot create %1").arg(bl)};
+        return Failure(QStringLiteral("cannot create %1").arg(bl));
     const QString path = manifest_path();
-    // Held for the whole read, append and replace; a hidden file, so that
+    // Held for the whole read, change and replace; a hidden file, so that
     // officers looking into BL see only their own files.
     FileLock lock(paths::in_bl(QStringLiteral(".证据清单.sha256.lock")));
     if (!lock.held())
-        return {false, QStringLiteral("cannot lock %1").arg(path)};
+        return Failure(QStringLiteral("cannot lock %1").arg(path));
 
-    QByteArray before;
-    QFile old(path);
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
-            return {false, QStringLiteral("cannot read %1: %2").arg(path, old.errorString())};
-        before = old.readAll();
-        old.close();
-        if (!before.isEmpty() && !before.endsWith('\n'))
-            before.append('\n');
+    const Result<safe_file::Contents> old = safe_file::read(path);
+    if (!old && old.kind() != ErrorKind::Missing)
+        return old.failure();
+    if (old && old->cut)
+        return Failure(QStringLiteral("too large to rewrite: ") + path, ErrorKind::TooLarge);
+
+    // A file saved again (a recording replaced after a question) keeps one
+    // line, its new hash: the list must check clean.
+    const QByteArray names = named_file(line.chopped(1));
+    QByteArray kept;
+    if (old) {
+        for (const QByteArray &old_line : old->bytes.split('\n')) {
+            if (old_line.isEmpty() || named_file(old_line) == names)
+                continue;
+            kept += old_line + '\n';
+        }
     }
-
-    const safe_file::Result written = safe_file::write(path, before + line);
-    if (!written)
-        return {false, written.reason};
-    return {true, QString()};
+    return safe_file::write(path, kept + line);
 }
 
 } // namespace evidence

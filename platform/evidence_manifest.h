@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 
 // The list of evidence files and their SHA-256 hashes, BL/证据清单.sha256, in
@@ -7,18 +9,13 @@
 // can later show that a recording is unchanged.
 namespace evidence {
 
-struct Result
-{
-    bool ok = false;
-    QString reason; // why the line was not written
-};
-
 // BL/证据清单.sha256
 QString manifest_path();
 
 // Hashes the finished file and appends its line ("<hash>  <name>", the name
-// relative to BL, or absolute for a file outside it). The list is replaced
-// atomically and two programs appending at once are serialised.
-Result record_file(const QString &file_path);
+// relative to BL, or absolute for a file outside it); an earlier line of the
+// same file is dropped, so the list checks clean after a file is replaced.
+// The list is replaced atomically and two programs at once are serialised.
+Status record_file(const QString &file_path);
 
 } // namespace evidence

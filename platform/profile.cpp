@@ -176,9 +176,8 @@ QString resolve_ignoring_case(const QString &path)
 
 Reader::Reader(const QString &path, FileText file_text)
 {
-    const safe_file::ReadResult file = safe_file::read(path.trimmed());
-    if (file.ok)
-        parse(file.bytes, file_text);
+    if (const Result<safe_file::Contents> file = safe_file::read(path.trimmed()))
+        parse(file->bytes, file_text);
 }
 
 Reader Reader::from_bytes(const QByteArray &bytes, FileText file_text)
@@ -229,13 +228,9 @@ QString read_string(const QString &path, const QString &section, const QString &
     return Reader(path).value(section, key);
 }
 
-QByteArray rewrite(const QByteArray &bytes, const QList<Change> &changes, FileText file_text, QString *why)
+Result<QByteArray> rewrite(const QByteArray &bytes, const QList<Change> &changes, FileText file_text)
 {
-    const auto refuse = [why](const QString &reason) {
-        if (why)
-            *why = reason;
-        return QByteArray();
-    };
+    const auto refuse = [](const QString &reason) { return Failure(reason); };
     const bool utf8 = is_utf8(bytes, file_text);
     const auto encode = [utf8](const QString &text, bool *ok) {
         if (utf8) {
@@ -315,20 +310,19 @@ QByteArray rewrite(const QByteArray &bytes, const QList<Change> &changes, FileTe
     return out;
 }
 
-safe_file::Result write_strings(const QString &path, const QList<Change> &changes, FileText file_text,
-                                const safe_file::WriteOptions &options)
+Status write_strings(const QString &path, const QList<Change> &changes, FileText file_text,
+                     const safe_file::WriteOptions &options)
 {
     const QString target = path.trimmed();
-    const safe_file::ReadResult file = safe_file::read(target);
-    if (!file.ok && file.reason != QLatin1String("missing"))
-        return safe_file::Result::failure(file.reason); // rewriting it would drop its other keys
-    if (file.cut)
-        return safe_file::Result::failure(QStringLiteral("too large to rewrite: ") + target);
-    QString why;
-    const QByteArray bytes = rewrite(file.bytes, changes, file_text, &why);
-    if (bytes.isNull())
-        return safe_file::Result::failure(why);
-    return safe_file::write(target, bytes, options);
+    const Result<safe_file::Contents> file = safe_file::read(target);
+    if (!file && file.kind() != ErrorKind::Missing)
+        return file.failure(); // rewriting it would drop its other keys
+    if (file && file->cut)
+        return Failure(QStringLiteral("too large to rewrite: ") + target, ErrorKind::TooLarge);
+    const Result<QByteArray> bytes = rewrite(file ? file->bytes : QByteArray(), changes, file_text);
+    if (!bytes)
+        return bytes.failure();
+    return safe_file::write(target, bytes.value(), options);
 }
 
 } // namespace profile

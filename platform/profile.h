@@ -53,20 +53,20 @@ struct Change
 // missing section at the end of the file. Every other line keeps its bytes
 // (its line end included); new lines end in CR LF. A value, key or section
 // holding CR or LF, a key holding "=", a section holding "]", or text the
-// file's encoding cannot hold is refused: the result is null and why says so.
-QByteArray rewrite(const QByteArray &bytes, const QList<Change> &changes, FileText file_text, QString *why = nullptr);
+// file's encoding cannot hold is refused, with the reason.
+Result<QByteArray> rewrite(const QByteArray &bytes, const QList<Change> &changes, FileText file_text);
 
 // rewrite() on the file at path, replaced atomically through
 // safe_file::write(). A file that cannot be read whole is not rewritten.
 // Writers that may meet (two windows, two programs) hold a FileLock on the
 // file's folder around it.
-safe_file::Result write_strings(const QString &path, const QList<Change> &changes,
-                                FileText file_text = FileText::Detect, const safe_file::WriteOptions &options = {});
+Status write_strings(const QString &path, const QList<Change> &changes, FileText file_text = FileText::Detect,
+                     const safe_file::WriteOptions &options = {});
 
 inline bool write_string(const QString &path, const QString &section, const QString &key, const QString &value,
                          FileText file_text = FileText::Detect)
 {
-    return write_strings(path, {{section, key, value}}, file_text).ok;
+    return write_strings(path, {{section, key, value}}, file_text).ok();
 }
 
 // The path itself if it exists, else a file of the same folder whose name

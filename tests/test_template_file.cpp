@@ -310,7 +310,7 @@ private slots:
         fill_chinese(form);
         const TemplateSnapshot none = snapshot_template(form);
         QVERIFY(write_template(form));
-        QVERIFY(restore_template(none).ok);
+        QVERIFY(restore_template(none).ok());
         QVERIFY(!QFile::exists(template_path(form)));
 
         QVERIFY(write_template(form));
@@ -318,7 +318,7 @@ private slots:
         const TemplateSnapshot kept = snapshot_template(form);
         form.set_text({Field::Answer, 1}, "答：新的");
         QVERIFY(write_template(form));
-        QVERIFY(restore_template(kept).ok);
+        QVERIFY(restore_template(kept).ok());
         QCOMPARE(test_files::read(template_path(form)), old);
     }
 

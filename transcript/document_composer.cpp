@@ -318,7 +318,7 @@ private:
             return true;
         write_next_keys(1);
         pending_keys_.last().second = take_case_notes(form_);
-        return write_template_keys(form_, pending_keys_).ok;
+        return write_template_keys(form_, pending_keys_).ok();
     }
 
     TranscriptForm &form_;

@@ -63,7 +63,8 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
                 waits::fixed_wait(2222);
                 saved = link.save_document_as(path);
             } else {
-                restore_template(old_template);
+                // Logged where it fails; the declined save has nothing more to say.
+                static_cast<void>(restore_template(old_template));
             }
         } else {
             waits::fixed_wait(2222);

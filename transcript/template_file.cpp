@@ -96,7 +96,7 @@ QString one_line(QString text)
     return text;
 }
 
-safe_file::Result write_template_keys(const TranscriptForm &form, const KeyValues &keys)
+Status write_template_keys(const TranscriptForm &form, const KeyValues &keys)
 {
     const QString path = template_path(form);
     QList<profile::Change> changes;
@@ -104,17 +104,17 @@ safe_file::Result write_template_keys(const TranscriptForm &form, const KeyValue
     for (const auto &[key, value] : keys)
         changes.append({section, key, one_line(value)});
     const auto lock = lock_bl();
-    const safe_file::Result result = lock->held()
+    const Status result = lock->held()
         ? profile::write_strings(path, changes, profile::FileText::Gb18030, template_write_options())
-        : safe_file::Result::failure(lock->reason());
+        : Status(Failure(lock->reason()));
     if (!result)
-        qCDebug(lcTemplate) << "template not written:" << result.reason;
+        qCDebug(lcTemplate) << "template not written:" << result.reason();
     return result;
 }
 
 bool write_template_key(const TranscriptForm &form, const QString &key, const QString &value)
 {
-    return write_template_keys(form, {{key, value}}).ok;
+    return write_template_keys(form, {{key, value}}).ok();
 }
 
 QString clean_case_notes(const QString &notes)
@@ -134,7 +134,7 @@ bool write_template(TranscriptForm &form)
     KeyValues keys;
     for (const template_keys::KeyField &kf : template_keys::write_order())
         keys.append({kf.key, kf.key == notes_key ? take_case_notes(form) : form.text(kf.field)});
-    return write_template_keys(form, keys).ok;
+    return write_template_keys(form, keys).ok();
 }
 
 TemplateSnapshot snapshot_template(const TranscriptForm &form)
@@ -142,23 +142,36 @@ TemplateSnapshot snapshot_template(const TranscriptForm &form)
     TemplateSnapshot snapshot;
     snapshot.path = template_path(form);
     const auto lock = lock_bl();
-    const safe_file::ReadResult file = safe_file::read(snapshot.path);
-    snapshot.existed = file.ok && !file.cut;
-    snapshot.bytes = file.bytes;
+    const Result<safe_file::Contents> file = safe_file::read(snapshot.path);
+    snapshot.existed = file && !file->cut;
+    if (file)
+        snapshot.bytes = file->bytes;
     return snapshot;
 }
 
-safe_file::Result restore_template(const TemplateSnapshot &snapshot)
+namespace {
+
+Status put_back(const TemplateSnapshot &snapshot)
 {
     const auto lock = lock_bl();
     if (!lock->held())
-        return safe_file::Result::failure(lock->reason());
+        return Failure(lock->reason());
     if (snapshot.existed)
         return safe_file::write(snapshot.path, snapshot.bytes, template_write_options());
     // There was none: the pair goes back to a document without a template.
     if (QFile::exists(snapshot.path) && !QFile::remove(snapshot.path))
-        return safe_file::Result::failure(QStringLiteral("cannot remove ") + snapshot.path);
-    return safe_file::Result::success();
+        return Failure(QStringLiteral("cannot remove ") + snapshot.path);
+    return Status::success();
+}
+
+} // namespace
+
+Status restore_template(const TemplateSnapshot &snapshot)
+{
+    const Status result = put_back(snapshot);
+    if (!result)
+        qCWarning(lcTemplate) << "template not put back:" << result.reason();
+    return result;
 }
 
 bool load_template(TranscriptForm &form, const QString &path)

@@ -35,7 +35,7 @@ using KeyValues = QList<QPair<QString, QString>>;
 // leaves the old template or the new one and two saves at once never mix.
 // Values are made one-line first. A read-only template, or a link leading out
 // of BL, is refused. Creates BL when missing.
-safe_file::Result write_template_keys(const TranscriptForm &form, const KeyValues &keys);
+Status write_template_keys(const TranscriptForm &form, const KeyValues &keys);
 bool write_template_key(const TranscriptForm &form, const QString &key, const QString &value);
 
 // Every carriage return, then every line feed, becomes a blank: a template
@@ -59,7 +59,7 @@ struct TemplateSnapshot
     QByteArray bytes;
 };
 TemplateSnapshot snapshot_template(const TranscriptForm &form);
-safe_file::Result restore_template(const TemplateSnapshot &snapshot);
+Status restore_template(const TemplateSnapshot &snapshot);
 
 // Sets every field of the record from the file; a missing key clears its
 // field. A file without section "set" (Set.ini opened by mistake, a file that

@@ -100,10 +100,10 @@ void RecordingHandlers::stop_and_save()
         return;
     }
     panel_.set_button_enabled(B::StopAndSave, false);
-    const evidence::Result listed = evidence::record_file(path);
-    if (!listed.ok)
-        qCInfo(lcAudio) << "evidence list not written:" << listed.reason;
-    panel_.set_status_text(listed.ok ? m::saved : m::saved_but_not_listed(evidence::manifest_path()));
+    const Status listed = evidence::record_file(path);
+    if (!listed)
+        qCInfo(lcAudio) << "evidence list not written:" << listed.reason();
+    panel_.set_status_text(listed ? m::saved : m::saved_but_not_listed(evidence::manifest_path()));
 }
 
 void RecordingHandlers::play()

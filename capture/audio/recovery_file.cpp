@@ -161,9 +161,9 @@ RecoveryResult recover_unsaved_recordings()
         // Copies across file systems, then removes the original.
         if (QFile::rename(path, target)) {
             result.recovered << target;
-            const evidence::Result listed = evidence::record_file(target);
-            if (!listed.ok)
-                result.failures << listed.reason;
+            const Status listed = evidence::record_file(target);
+            if (!listed)
+                result.failures << listed.reason();
         } else {
             result.failures << QStringLiteral("cannot move %1 to %2").arg(path, target);
         }

@@ -491,10 +491,10 @@ CaptureReport Capture::run()
     report_.outcome = clean && error >= 0 && closed ? CaptureOutcome::Finished : CaptureOutcome::Interrupted;
     output_.reset();
 
-    const evidence::Result listed = evidence::record_file(settings_.path);
-    report_.listed = listed.ok;
-    if (!listed.ok)
-        qCInfo(lcVideo, "not listed: %s", qPrintable(listed.reason));
+    const Status listed = evidence::record_file(settings_.path);
+    report_.listed = listed.ok();
+    if (!listed)
+        qCInfo(lcVideo, "not listed: %s", qPrintable(listed.reason()));
     return report_;
 }
 

@@ -68,18 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string rest = in.ConsumeRemainingBytesAsString();
     const QByteArray before(rest.data(), static_cast<qsizetype>(rest.size()));
 
-    QString why;
-    const QByteArray after = profile::rewrite(before, {{section, key, value}}, profile::FileText::Gb18030, &why);
+    const Result<QByteArray> rewritten = profile::rewrite(before, {{section, key, value}}, profile::FileText::Gb18030);
     const QString s = trimmed_blanks(section), k = trimmed_blanks(key);
     const bool must_refuse = breaks(section) || breaks(key) || breaks(value) || k.isEmpty() || k.contains(u'=')
         || k.startsWith(u'[') || s.contains(u']');
-    if (after.isNull()) {
-        if (!must_refuse || why.isEmpty())
+    if (!rewritten) {
+        if (!must_refuse || rewritten.reason().isEmpty())
             std::abort();
         return 0;
     }
     if (must_refuse)
         std::abort();
+    const QByteArray &after = rewritten.value();
 
     // Every old line is still there with its bytes, in order: at most one
     // replaced in place, or one or two added.

@@ -12,6 +12,7 @@ class TestEvidenceManifest : public QObject
 private slots:
     void sha256sum_checks_the_list();
     void changed_file_fails_the_check();
+    void saved_again_keeps_one_line();
     void unreadable_file_is_reported();
 };
 
@@ -40,7 +41,7 @@ void TestEvidenceManifest::sha256sum_checks_the_list()
                                outside.filePath(QStringLiteral("录音.wav"))};
     for (const QString &f : files) {
         QVERIFY(test_files::write(f, f.toUtf8()));
-        QVERIFY(evidence::record_file(f).ok);
+        QVERIFY(evidence::record_file(f).ok());
     }
     QByteArray output;
     int code = -1;
@@ -56,7 +57,7 @@ void TestEvidenceManifest::changed_file_fails_the_check()
     QVERIFY(QDir().mkpath(paths::bl_dir()));
     const QString f = paths::in_bl(QStringLiteral("x.wav"));
     QVERIFY(test_files::write(f, "before"));
-    QVERIFY(evidence::record_file(f).ok);
+    QVERIFY(evidence::record_file(f).ok());
     QVERIFY(test_files::write(f, "after"));
     QByteArray output;
     int code = 0;
@@ -65,12 +66,37 @@ void TestEvidenceManifest::changed_file_fails_the_check()
     QVERIFY(output.contains("x.wav: FAILED"));
 }
 
+// A file replaced after a question is listed once, with its new hash; other
+// lines, an officer's note among them, stay as they were.
+void TestEvidenceManifest::saved_again_keeps_one_line()
+{
+    test_files::ScopedProgramDir home;
+    QVERIFY(QDir().mkpath(paths::bl_dir()));
+    const QString a = paths::in_bl(QStringLiteral("a b\\c.wav"));
+    const QString b = paths::in_bl(QStringLiteral("b.wav"));
+    QVERIFY(test_files::write(a, "first"));
+    QVERIFY(test_files::write(b, "other"));
+    QVERIFY(evidence::record_file(a).ok());
+    QVERIFY(evidence::record_file(b).ok());
+    QVERIFY(test_files::write(evidence::manifest_path(), test_files::read(evidence::manifest_path()) + "# note\n"));
+    QVERIFY(test_files::write(a, "second"));
+    QVERIFY(evidence::record_file(a).ok());
+    const QByteArray list = test_files::read(evidence::manifest_path());
+    QCOMPARE(list.count('\n'), 3);
+    QVERIFY(list.contains("# note\n"));
+    QByteArray output;
+    int code = -1;
+    QCOMPARE(check(&output, &code), QProcess::NormalExit);
+    QCOMPARE(output.count(": OK"), 2);
+    QVERIFY(!output.contains("FAILED"));
+}
+
 void TestEvidenceManifest::unreadable_file_is_reported()
 {
     test_files::ScopedProgramDir home;
-    const evidence::Result r = evidence::record_file(paths::in_bl(QStringLiteral("missing.wav")));
-    QVERIFY(!r.ok);
-    QVERIFY(r.reason.contains(QStringLiteral("missing.wav")));
+    const Status r = evidence::record_file(paths::in_bl(QStringLiteral("missing.wav")));
+    QVERIFY(!r.ok());
+    QVERIFY(r.reason().contains(QStringLiteral("missing.wav")));
     QVERIFY(!QFile::exists(evidence::manifest_path()));
 }
 

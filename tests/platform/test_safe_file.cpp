@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestSafeFile : public QObject
@@ -40,7 +41,7 @@ private slots:
         const QString path = dir.filePath("a.doc");
         QVERIFY(test_files::write(path, "old"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-        QVERIFY(safe_file::write(path, "new bytes").ok);
+        QVERIFY(safe_file::write(path, "new bytes").ok());
         QCOMPARE(test_files::read(path), QByteArray("new bytes"));
         QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QCOMPARE(entries(), QStringList{"a.doc"});
@@ -58,10 +59,10 @@ private slots:
         rlimit small = saved;
         small.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &small);
-        const safe_file::Result r = safe_file::write(path, QByteArray(26624, 'n'));
+        const Status r = safe_file::write(path, QByteArray(26624, 'n'));
         setrlimit(RLIMIT_FSIZE, &saved);
-        QVERIFY(!r.ok);
-        QVERIFY(!r.reason.isEmpty());
+        QVERIFY(!r.ok());
+        QVERIFY(!r.reason().isEmpty());
         QCOMPARE(test_files::read(path), QByteArray(100, 'o'));
         QCOMPARE(entries(), QStringList{"Doc.doc"});
     }
@@ -69,15 +70,21 @@ private slots:
     void refusals_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("read-only file") << "readonly";
-        QTest::newRow("link out of the folder") << "link-out";
-        QTest::newRow("folder in its place") << "folder";
-        QTest::newRow("no such folder") << "missing-folder";
+        QTest::addColumn<bool>("confined");
+        QTest::addColumn<ErrorKind>("error");
+        QTest::newRow("read-only file") << "readonly" << true << ErrorKind::ReadOnly;
+        QTest::newRow("link out of the folder") << "link-out" << true << ErrorKind::OutOfPlace;
+        QTest::newRow("any link, unconfined") << "link-out" << false << ErrorKind::OutOfPlace;
+        QTest::newRow("folder in its place") << "folder" << true << ErrorKind::NotRegular;
+        QTest::newRow("pipe in its place") << "fifo" << false << ErrorKind::NotRegular;
+        QTest::newRow("no such folder") << "missing-folder" << true << ErrorKind::Missing;
     }
 
     void refusals()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, confined);
+        QFETCH(ErrorKind, error);
         QTemporaryDir elsewhere;
         const QString outside = elsewhere.filePath("victim");
         QVERIFY(test_files::write(outside, "keep"));
@@ -89,14 +96,18 @@ private slots:
             QVERIFY(QFile::link(outside, path));
         } else if (kind == "folder") {
             QVERIFY(QDir(dir.path()).mkdir("t.ini"));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
             path = dir.filePath("no/t.ini");
         }
         safe_file::WriteOptions options;
-        options.confined_to = dir.path();
-        const safe_file::Result r = safe_file::write(path, "new", options);
-        QVERIFY(!r.ok);
-        QVERIFY(!r.reason.isEmpty());
+        if (confined)
+            options.confined_to = dir.path();
+        const Status r = safe_file::write(path, "new", options);
+        QVERIFY(!r.ok());
+        QVERIFY(!r.reason().isEmpty());
+        QCOMPARE(r.kind(), error);
         QCOMPARE(test_files::read(outside), QByteArray("keep"));
         if (kind == "readonly")
             QCOMPARE(test_files::read(path), QByteArray("keep"));
@@ -113,22 +124,67 @@ private slots:
         QVERIFY(QFile::link(real, link));
         safe_file::WriteOptions options;
         options.confined_to = dir.path();
-        QVERIFY(safe_file::write(link, "new", options).ok);
+        QVERIFY(safe_file::write(link, "new", options).ok());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(test_files::read(real), QByteArray("new"));
     }
 
     void reads_regular_files_only()
     {
-        QVERIFY(!safe_file::read("/dev/zero").ok);
-        QVERIFY(!safe_file::read(dir.path()).ok);
-        QCOMPARE(safe_file::read(dir.filePath("none")).reason, QStringLiteral("missing"));
+        QCOMPARE(safe_file::read("/dev/zero").kind(), ErrorKind::NotRegular);
+        QCOMPARE(safe_file::read(dir.path()).kind(), ErrorKind::NotRegular);
+        QCOMPARE(safe_file::read(dir.filePath("none")).kind(), ErrorKind::Missing);
         const QString path = dir.filePath("big");
         QVERIFY(test_files::write(path, QByteArray(1000, 'x')));
-        const safe_file::ReadResult r = safe_file::read(path, 100);
-        QVERIFY(r.ok);
-        QVERIFY(r.cut);
-        QCOMPARE(r.bytes.size(), 100);
+        const Result<safe_file::Contents> r = safe_file::read(path, 100);
+        QVERIFY(r.ok());
+        QVERIFY(r->cut);
+        QCOMPARE(r->bytes.size(), 100);
+    }
+
+    // A file written in pieces (a recording, a download): the old file stays
+    // whole until commit, a header can be filled in last, and a writer given
+    // up leaves nothing behind.
+    void writes_in_pieces()
+    {
+        const QString path = dir.filePath("r.wav");
+        QVERIFY(test_files::write(path, "old"));
+        {
+            safe_file::Writer writer;
+            QVERIFY(writer.open(path).ok());
+            QVERIFY(writer.append(QByteArray("HHHH")).ok());
+            QVERIFY(writer.append(QByteArray(70000, 'd')).ok());
+            QVERIFY(writer.write_at(0, "head").ok());
+            QCOMPARE(test_files::read(path), QByteArray("old"));
+            QCOMPARE(writer.size(), 70004);
+            QVERIFY(writer.commit().ok());
+        }
+        QCOMPARE(test_files::read(path), QByteArray("head") + QByteArray(70000, 'd'));
+        {
+            safe_file::Writer writer;
+            QVERIFY(writer.open(path).ok());
+            QVERIFY(writer.append(QByteArray("half")).ok());
+        }
+        QCOMPARE(test_files::read(path).size(), 70004);
+        QCOMPARE(entries(), QStringList{"r.wav"});
+    }
+
+    // The in-place openers never follow a link and take only regular files.
+    void in_place_opens_refuse_links()
+    {
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("victim");
+        QVERIFY(test_files::write(outside, "keep"));
+        const QString link = dir.filePath("rec.wav");
+        QVERIFY(QFile::link(outside, link));
+        QCOMPARE(safe_file::open_in_place(link).kind(), ErrorKind::NotRegular);
+        QVERIFY(!safe_file::create_new(link).ok());
+        QCOMPARE(test_files::read(outside), QByteArray("keep"));
+        const Result<int> fd = safe_file::create_new(dir.filePath("new.wav"), true);
+        QVERIFY(fd.ok());
+        QCOMPARE(QFileInfo(dir.filePath("new.wav")).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        ::close(fd.value());
+        QVERIFY(!safe_file::create_new(dir.filePath("new.wav")).ok());
     }
 
     // A temporary file of ours that no write holds is left over from a kill;
