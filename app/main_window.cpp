@@ -156,6 +156,13 @@ void MainWindow::connect_handlers()
     on_click(f.playButton, &MainWindow::on_play);
     on_click(f.stopPlaybackButton, &MainWindow::on_stop_playback);
 
+    // Leaving what the ID number is compared with checks it again; a text
+    // set by a command does not (the command checks once it is done).
+    for (QLineEdit *edit : {f.idNumberEdit, f.idKindEdit, f.ageEdit})
+        connect(edit, &QLineEdit::editingFinished, this, [this] { on_id_particulars_left(); });
+    connect(f.sexCombo, &QComboBox::activated, this, [this] { on_id_particulars_left(); });
+    connect(f.sexCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { on_id_particulars_left(); });
+
     // A confirmed pick from the list, handled once the box shows the entry.
     connect_list_pick(question_box(2), this, [this] { on_slot2_question_chosen(); });
     connect_list_pick(question_box(3), this, [this] { on_slot3_question_chosen(); });

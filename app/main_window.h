@@ -86,6 +86,8 @@ public:
     // A question confirmed from the list of slot 2 or 3.
     void on_slot2_question_chosen();
     void on_slot3_question_chosen();
+    // 证件号码, 身份证件种类, 性别 or 年龄 left: the ID-number warning.
+    void on_id_particulars_left();
 
     // --- Network (net_actions.cpp) ---
     void on_ftp_upload();
@@ -137,6 +139,9 @@ private:
     void create_desktop_shortcut();
     void open_rules_window(); // info_actions.cpp
 
+    // The ID-number check of the form, shown in the status line and as the
+    // tooltip of 证件号码 (transcript_actions.cpp).
+    void show_id_number_check();
     void attach_tooltips();
     void fill_start_time();
     void clear_form();

@@ -1,13 +1,16 @@
 // The transcript commands of the main window: new, open, save, print, the
-// office programs, and the answer suggestions of slots 2 and 3.
+// office programs, the answer suggestions of slots 2 and 3, and the
+// ID-number warning.
 #include "app/main_window.h"
 
 #include "ui_main_window.h"
 
 #include "app/combo_lists.h"
+#include "app/status_clock.h"
 #include "app/window_texts.h"
 #include "office/word_processor_link.h"
 #include "platform_ui/dialogs.h"
+#include "transcript/id_number_check.h"
 #include "transcript/open_template.h"
 #include "transcript/save_print.h"
 
@@ -20,6 +23,7 @@ void MainWindow::on_new_transcript()
         return;
     clear_form();
     run_startup_sequence();
+    show_id_number_check();
 }
 
 // Age, education, post, sex, the place fields, the page view and the panels
@@ -51,12 +55,14 @@ void MainWindow::clear_form()
 void MainWindow::on_open_template()
 {
     transcript::open_template(*this, values_);
+    show_id_number_check();
 }
 
 void MainWindow::on_save_transcript()
 {
     office::WordProcessorLink link;
     transcript::save_transcript(*this, values_, link);
+    show_id_number_check(); // a warning only: the save has gone on
 }
 
 void MainWindow::on_print_transcript()
@@ -92,4 +98,17 @@ void MainWindow::on_slot3_question_chosen()
     const QString work_unit = text({Field::WorkUnit});
     insert_in_front(answer_box(3), {QStringLiteral("答：") + work_unit});
     insert_in_front(question_box(4), {QStringLiteral("问：") + work_unit + QStringLiteral("负责人是谁？")});
+}
+
+void MainWindow::on_id_particulars_left()
+{
+    show_id_number_check();
+}
+
+void MainWindow::show_id_number_check()
+{
+    const transcript::IdCheck check = transcript::check_id_number(transcript::id_particulars(*this));
+    ui_->idNumberEdit->setToolTip(check.warning);
+    values_.status_text = transcript::status_after_id_check(values_.status_text, check.warning);
+    status_clock_->tick();
 }

@@ -167,9 +167,42 @@ QString text_properties(double size, bool bold, bool underline, Blanks blanks = 
     return p + QStringLiteral("/>");
 }
 
+// The header paragraph of every page: "%1" becomes the page-number field and
+// "%2" the page-count field, so that LibreOffice and Word count the pages as
+// they print them. 10.5 pt off the line grid keeps it within the header's
+// spacing: the body starts where it does without it.
+const QString header_style_name = QStringLiteral("HeaderPageNumbers");
+
+QString header_style()
+{
+    return QStringLiteral("<style:style style:name=\"%1\" style:family=\"paragraph\" "
+                          "style:parent-style-name=\"Header\"><style:paragraph-properties fo:text-align=\"end\" "
+                          "style:snap-to-layout-grid=\"false\"/>")
+               .arg(header_style_name)
+        + text_properties(10.5, false, false) + QStringLiteral("</style:style>\n");
+}
+
+QString header_paragraph(const QString &page_header)
+{
+    QString xml = QStringLiteral("<text:p text:style-name=\"%1\">").arg(header_style_name);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < page_header.size(); ++i) {
+        if (page_header[i] != u'%' || (page_header[i + 1] != u'1' && page_header[i + 1] != u'2'))
+            continue;
+        append_text(xml, QStringView(page_header).mid(start, i - start));
+        xml += page_header[i + 1] == u'1'
+            ? QStringLiteral("<text:page-number text:select-page=\"current\">1</text:page-number>")
+            : QStringLiteral("<text:page-count>1</text:page-count>");
+        start = i + 2;
+        ++i;
+    }
+    append_text(xml, QStringView(page_header).mid(start));
+    return xml + QStringLiteral("</text:p>");
+}
+
 } // namespace
 
-QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state)
+QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state, const QString &page_header)
 {
     const QByteArray doc = blank_fodt_bytes();
     const QByteArray styles_end = "</office:automatic-styles>";
@@ -179,6 +212,12 @@ QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state)
     const qsizetype tb_at = doc.indexOf(text_begin);
     const qsizetype te_at = doc.indexOf(text_end);
     if (s_at < 0 || tb_at < 0 || te_at < tb_at || s_at > tb_at)
+        return {};
+    // The master page's header, between the styles and the text.
+    const QByteArray header_begin = "<style:header>";
+    const qsizetype hb_at = doc.indexOf(header_begin, s_at);
+    const qsizetype he_at = doc.indexOf("</style:header>", s_at);
+    if (!page_header.isEmpty() && (hb_at < 0 || he_at < hb_at || he_at > tb_at))
         return {};
 
     QString styles;
@@ -229,7 +268,14 @@ QByteArray flat_odt(const QList<TypedRun> &runs, const TypedRun &state)
     out.reserve(doc.size() + styles.size() * 2 + body.size() * 2);
     out += doc.left(s_at);
     out += styles.toUtf8();
-    out += doc.mid(s_at, tb_at + text_begin.size() - s_at);
+    if (page_header.isEmpty()) {
+        out += doc.mid(s_at, tb_at + text_begin.size() - s_at);
+    } else {
+        out += header_style().toUtf8();
+        out += doc.mid(s_at, hb_at + header_begin.size() - s_at);
+        out += header_paragraph(page_header).toUtf8();
+        out += doc.mid(he_at, tb_at + text_begin.size() - he_at);
+    }
     out += '\n';
     out += body.toUtf8();
     out += doc.mid(te_at);

@@ -32,6 +32,7 @@ struct WordProcessorLink::Impl
 
     QList<TypedRun> typed;
     TypedRun state;
+    QString page_header;
     bool open = false;
     Kind kind = Kind::None;
     QString path;
@@ -70,7 +71,7 @@ struct WordProcessorLink::Impl
             runs = {plain};
             end = plain;
         }
-        const QByteArray xml = flat_odt(runs, end);
+        const QByteArray xml = flat_odt(runs, end, kind == Kind::Typed ? page_header : QString());
         if (xml.isEmpty())
             return Result<QString>::failed(QStringLiteral("the compiled-in blank document is unusable"));
         const QString file = tmp.filePath(QStringLiteral("document.fodt"));
@@ -138,6 +139,7 @@ void WordProcessorLink::open_document(const QString &path)
 {
     d->typed.clear();
     d->state = TypedRun{};
+    d->page_header.clear();
     d->open = false;
     d->kind = Impl::Kind::None;
     d->path = path;
@@ -154,6 +156,7 @@ void WordProcessorLink::open_blank_document()
 {
     d->typed.clear();
     d->state = TypedRun{};
+    d->page_header.clear();
     d->path.clear();
     d->kind = Impl::Kind::Typed;
     d->open = true;
@@ -178,6 +181,11 @@ void WordProcessorLink::set_bold(Bold bold)
 void WordProcessorLink::set_underline(Underline underline)
 {
     d->state.underline = underline == Underline::On;
+}
+
+void WordProcessorLink::set_page_header(const QString &page_header)
+{
+    d->page_header = page_header;
 }
 
 void WordProcessorLink::type_text(const QString &text)
@@ -237,6 +245,7 @@ void WordProcessorLink::close_document()
     d->kind = Impl::Kind::None;
     d->typed.clear();
     d->state = TypedRun{};
+    d->page_header.clear();
 }
 
 void WordProcessorLink::quit_application()

@@ -42,6 +42,10 @@ public:
     void set_bold(Bold bold);
     void set_underline(Underline underline);
     void type_text(const QString &text);
+    // The header of every page of the typed document: see flat_odt() for
+    // the "%1" (page number) and "%2" (page count) fields. Empty, as every
+    // opened document starts: the blank document's empty header.
+    void set_page_header(const QString &page_header);
     // Writes a Word 97 .doc exactly at path, replacing an old file only once
     // the new one is complete (nothing else is written beside it); a link
     // there leading out of its folder, or a read-only old file, is refused.

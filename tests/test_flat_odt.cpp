@@ -209,6 +209,56 @@ private slots:
         QCOMPARE(xml.count("<style:style style:name=\"T"), 1);
         QCOMPARE(xml.count("<style:style style:name=\"P"), 2); // the lines and the last, empty paragraph
     }
+
+    // The header of every page: right-aligned, the page number and the page
+    // count as fields, the body as it is without it; empty keeps the blank
+    // document's empty header.
+    void page_header_holds_the_page_fields()
+    {
+        const QList<TypedRun> runs{run(QStringLiteral("问：\r\n")), run(QStringLiteral("答：\r\n"))};
+        const QByteArray plain = flat_odt(runs, TypedRun{});
+        QCOMPARE(flat_odt(runs, TypedRun{}, QString()), plain);
+        const QByteArray numbered = flat_odt(runs, TypedRun{}, QStringLiteral("第 %1 页 共 %2 页 <&>"));
+        const Doc doc = read(numbered);
+        QVERIFY2(doc.error.isEmpty(), qPrintable(doc.error));
+        QCOMPARE(doc.paras, read(plain).paras);
+
+        auto header_of = [](const QByteArray &xml) {
+            QXmlStreamReader r(xml);
+            QHash<QString, QString> align;
+            QString style, header, header_align;
+            QStringList fields;
+            bool in_header = false;
+            while (!r.atEnd()) {
+                r.readNext();
+                const QStringView name = r.qualifiedName();
+                if (r.isStartElement()) {
+                    const QXmlStreamAttributes a = r.attributes();
+                    if (name == u"style:style")
+                        style = a.value(QLatin1StringView("style:name")).toString();
+                    else if (name == u"style:paragraph-properties")
+                        align[style] = a.value(QLatin1StringView("fo:text-align")).toString();
+                    else if (name == u"style:header")
+                        in_header = true;
+                    else if (in_header && name == u"text:p")
+                        header_align = align.value(a.value(QLatin1StringView("text:style-name")).toString());
+                    else if (in_header && name == u"text:s")
+                        header += QString(a.value(QLatin1StringView("text:c")).toInt(), u' ');
+                    else if (in_header && (name == u"text:page-number" || name == u"text:page-count"))
+                        fields << name.toString() + u' ' + a.value(QLatin1StringView("text:select-page")).toString();
+                } else if (r.isCharacters() && in_header) {
+                    header += r.text();
+                } else if (r.isEndElement() && name == u"style:header") {
+                    in_header = false;
+                }
+            }
+            return QStringList{header, header_align, fields.join(u',')};
+        };
+        QCOMPARE(header_of(numbered),
+                 (QStringList{QStringLiteral("第 1 页 共 1 页 <&>"), QStringLiteral("end"),
+                              QStringLiteral("text:page-number current,text:page-count ")}));
+        QCOMPARE(header_of(plain), (QStringList{QString(), QString(), QString()}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFlatOdt)

@@ -127,6 +127,11 @@ private:
             link_.open_blank_document();
         }
         link_.set_application_visible(false);
+        // Set.ini [fenye] yema=1: "第 X 页 共 Y 页" in every page's header,
+        // as fields; it lies within the header's room, so the body's lines
+        // and pages stay as they are without it.
+        if (settings::read_value(QStringLiteral("fenye"), QStringLiteral("yema")) == QLatin1String("1"))
+            link_.set_page_header(QStringLiteral("第 %1 页 共 %2 页"));
         page_line_count_ = 0;
         page_capacity_ = first_page_lines;
     }

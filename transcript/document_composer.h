@@ -15,7 +15,8 @@ enum class TemplateWrites { Write, Skip };
 
 // Types the transcript of the form into a fresh copy of the blank document
 // (BL/Doc.doc) through the link, page by page with the footer lines of
-// Set.ini [fenye], and gathers the template keys as it goes: the keys of each
+// Set.ini [fenye] (and, with [fenye] yema=1, "第 X 页 共 Y 页" in the page
+// header), and gathers the template keys as it goes: the keys of each
 // particulars line after the line, each slot's keys before the slot, the
 // cleaned case notes last (put back into the form, never typed); the template
 // is then written in one atomic replace. The document

@@ -76,4 +76,31 @@ inline const QString no_window_system =
     QStringLiteral("本机的 LibreOffice 没有图形界面（只能在后台工作），无法打开窗口。"
                    "请安装 libreoffice-writer、libreoffice-calc 和 libreoffice-gtk3。");
 
+// The ID-number check (transcript/id_number_check.h): a warning in the status
+// line and as the tooltip of 证件号码 that names what does not match; the
+// save goes on and the number stays as typed.
+inline const QString id_warning_lead = QStringLiteral("证件号码可能有误：");
+inline const QString id_warning_separator = QStringLiteral("；");
+inline const QString id_warning_end = QStringLiteral("。请核对。");
+inline const QString id_form = QStringLiteral("身份证号码应为18位（末位可为X）或15位数字");
+inline const QString id_check_digit = QStringLiteral("第18位校验码不对，号码中有输错的数字");
+// date: the eight digits of the birth date, as the number holds them
+inline QString id_no_such_birth_date(const QString &date)
+{
+    return QStringLiteral("号码中的出生日期 %1 不存在").arg(date);
+}
+inline QString id_birth_after_start(const QString &date)
+{
+    return QStringLiteral("号码中的出生日期 %1 晚于笔录日期").arg(date);
+}
+inline QString id_sex(bool number_says_male, const QString &sex)
+{
+    return QStringLiteral("号码表示%1性，性别填的是“%2”")
+        .arg(number_says_male ? QStringLiteral("男") : QStringLiteral("女"), sex);
+}
+inline QString id_age(int age, const QString &typed)
+{
+    return QStringLiteral("按号码笔录时应为%1岁，年龄填的是“%2”").arg(age).arg(typed);
+}
+
 } // namespace transcript::document_messages

@@ -304,7 +304,8 @@ private slots:
         QVERIFY(crlf_lines(text, lines));
         const QStringList named{"【文件】",     "【网络功能】", "【录音笔录】", "【视频录像】", "【公安网络(全国)】",
                                 "【安全设置】", "【工具】",     "【更新】",     "【帮助】",     "笔录制作过程",
-                                "软件帮助",     "联系作者",     "案件情由备注", "Set.ini",      "tanchu=0"};
+                                "软件帮助",     "联系作者",     "案件情由备注", "Set.ini",      "tanchu=0",
+                                "yema=1",       "证件号码"};
         for (const QString &name : named)
             QVERIFY2(text.contains(name), qPrintable(name));
     }

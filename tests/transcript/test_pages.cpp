@@ -1,5 +1,6 @@
 // Every printed page is closed by its two footer lines, in the document
-// rendered to PDF and in the saved .doc as LibreOffice prints it again; the
+// rendered to PDF and in the saved .doc as LibreOffice prints it again, with
+// and without "第 X 页 共 Y 页" in the header (Set.ini [fenye] yema); the
 // .doc keeps the transcript's page setup.
 #include "office/soffice.h"
 #include "office/word_processor_link.h"
@@ -67,15 +68,31 @@ QList<Page> pdf_pages(const QString &pdf)
 }
 
 // Each page ends with the second footer line, with at most about two lines
-// of room below it, and holds it once; "" when so.
-QString check_footers(const QString &pdf)
+// of room below it, and holds it once. Numbered, its top line is "第 p 页 共 n
+// 页" with its own number and the number of pages printed; else no page
+// holds such a line. "" when so.
+QString check_pages(const QString &pdf, bool numbered)
 {
     const QList<Page> pages = pdf_pages(pdf);
     if (pages.isEmpty())
         return QStringLiteral("no pages in ") + pdf;
+    if (pages.size() != test_support::pdf_pages(pdf))
+        return QStringLiteral("pdftotext and pdfinfo count differently");
+    static const QRegularExpression number_re(QStringLiteral("^第\\d+页共\\d+页$"));
     for (qsizetype p = 0; p < pages.size(); ++p) {
         const Page &page = pages[p];
         const QString where = QStringLiteral("page %1 of %2: ").arg(p + 1).arg(pages.size());
+        const Line *top = &page.lines.first();
+        for (const Line &l : page.lines)
+            if (l.bottom < top->bottom)
+                top = &l;
+        const QString numbers = QStringLiteral("第%1页共%2页").arg(p + 1).arg(pages.size());
+        if (numbered && top->text != numbers)
+            return where + QStringLiteral("begins with \"%1\", not \"%2\"").arg(top->text, numbers);
+        const bool has_numbers = std::any_of(page.lines.cbegin(), page.lines.cend(),
+                                             [](const Line &l) { return number_re.match(l.text).hasMatch(); });
+        if (!numbered && has_numbers)
+            return where + QStringLiteral("has page numbers");
         const qsizetype footers =
             std::count_if(page.lines.cbegin(), page.lines.cend(), [](const Line &l) { return l.text == hang2; });
         if (footers != 1)
@@ -116,8 +133,6 @@ private slots:
     {
         QVERIFY2(!office::locate_soffice().isEmpty(), "LibreOffice is needed");
         home = std::make_unique<test_support::ScopedProgramDir>();
-        QVERIFY(test_support::write_set_ini(
-            home->path(), QStringLiteral("[fenye]\nhang1=") + hang1 + QStringLiteral("\nhang2=") + hang2 + u'\n'));
     }
 
     void cleanupTestCase() { home.reset(); }
@@ -127,6 +142,7 @@ private slots:
         QTest::addColumn<QList<int>>("filled");
         QTest::addColumn<QList<int>>("wrapping"); // answers that take two or three lines
         QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("yema"); // Set.ini [fenye] yema
 
         auto range = [](int first, int last) {
             QList<int> s;
@@ -136,16 +152,23 @@ private slots:
         };
         const QList<int> none;
         const QString address = QStringLiteral("长春市朝阳区人民大街1号");
-        QTest::newRow("1 question") << range(1, 1) << none << address;
-        QTest::newRow("2 questions") << range(1, 2) << none << address;
-        QTest::newRow("4 questions") << range(1, 4) << none << address;
-        QTest::newRow("5 questions") << range(1, 5) << none << address;
-        QTest::newRow("14 questions") << range(1, 14) << none << address;
-        QTest::newRow("24 questions") << range(1, 24) << none << address;
-        QTest::newRow("slots 1-3 empty") << range(4, 24) << none << address;
-        QTest::newRow("gaps in the middle") << range(1, 6) + range(11, 13) + range(19, 24) << none << address;
-        QTest::newRow("long wrapping answers") << range(1, 16) << QList<int>{2, 7, 8, 15} << address;
-        QTest::newRow("wrapping address") << range(1, 6) << none << QString(45, u'址');
+        // Every case with page numbers and without; "0" and a missing key
+        // both mean none.
+        for (const QString &yema : {QStringLiteral("1"), QString()}) {
+            const char *tag = yema.isEmpty() ? "" : ", numbered";
+            auto row = [tag](const char *name) -> QTestData & { return QTest::addRow("%s%s", name, tag); };
+            row("1 question") << range(1, 1) << none << address << yema;
+            row("2 questions") << range(1, 2) << none << address << yema;
+            row("4 questions") << range(1, 4) << none << address << yema;
+            row("5 questions") << range(1, 5) << none << address << yema;
+            row("14 questions") << range(1, 14) << none << address << yema;
+            row("24 questions") << range(1, 24) << none << address << yema;
+            row("slots 1-3 empty") << range(4, 24) << none << address << yema;
+            row("gaps in the middle") << range(1, 6) + range(11, 13) + range(19, 24) << none << address << yema;
+            row("long wrapping answers") << range(1, 16) << QList<int>{2, 7, 8, 15} << address << yema;
+            row("wrapping address") << range(1, 6) << none << QString(45, u'址') << yema;
+        }
+        QTest::newRow("yema=0") << range(1, 14) << none << address << QStringLiteral("0");
     }
 
     void every_page_ends_with_its_footer()
@@ -153,6 +176,13 @@ private slots:
         QFETCH(QList<int>, filled);
         QFETCH(QList<int>, wrapping);
         QFETCH(QString, address);
+        QFETCH(QString, yema);
+        const bool numbered = yema == QLatin1String("1");
+
+        QString set_ini = QStringLiteral("[fenye]\nhang1=") + hang1 + QStringLiteral("\nhang2=") + hang2 + u'\n';
+        if (!yema.isEmpty())
+            set_ini += QStringLiteral("yema=") + yema + u'\n';
+        QVERIFY(test_support::write_set_ini(home->path(), set_ini));
 
         MemoryForm form;
         form.set_text({Field::StartYear}, QStringLiteral("2026"));
@@ -170,7 +200,8 @@ private slots:
 
         office::WordProcessorLink link;
         compose_transcript(form, link, TemplateWrites::Skip);
-        const QString name = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_');
+        const QString name =
+            QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_').remove(u',').replace(u'=', u'_');
         const QString rendered = out.filePath(name + QStringLiteral(".pdf"));
         const QString doc = out.filePath(name + QStringLiteral(".doc"));
         QVERIFY(link.export_document(rendered));
@@ -182,24 +213,37 @@ private slots:
             office::convert(office::locate_soffice(), doc, QStringLiteral("pdf"), reprinted_dir).value_or(QString());
         QVERIFY(!reprinted.isEmpty());
 
-        const QString rendered_fault = check_footers(rendered);
+        const QString rendered_fault = check_pages(rendered, numbered);
         QVERIFY2(rendered_fault.isEmpty(), qPrintable(QStringLiteral("rendered: ") + rendered_fault));
-        const QString reprinted_fault = check_footers(reprinted);
+        const QString reprinted_fault = check_pages(reprinted, numbered);
         QVERIFY2(reprinted_fault.isEmpty(), qPrintable(QStringLiteral("saved .doc: ") + reprinted_fault));
         QCOMPARE(test_support::pdf_pages(reprinted), test_support::pdf_pages(rendered));
     }
 
+    void saved_doc_keeps_the_page_setup_data()
+    {
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("plain") << false;
+        QTest::newRow("numbered") << true;
+    }
+
     // Read back from the .doc (through LibreOffice's Word 2007 export, whose
-    // page setup is written as Word's own numbers).
+    // page setup is written as Word's own numbers). The page numbers are
+    // Word's PAGE and NUMPAGES fields, which count again when the .doc is
+    // edited.
     void saved_doc_keeps_the_page_setup()
     {
+        QFETCH(bool, numbered);
+        QVERIFY(test_support::write_set_ini(
+            home->path(), numbered ? QStringLiteral("[fenye]\nyema=1\n") : QStringLiteral("[fenye]\n")));
         MemoryForm form;
         form.set_text({Field::Question, 1}, question(1));
         office::WordProcessorLink link;
         compose_transcript(form, link, TemplateWrites::Skip);
-        const QString doc = out.filePath(QStringLiteral("setup.doc"));
+        const QString name = QStringLiteral("setup_") + QString::fromUtf8(QTest::currentDataTag());
+        const QString doc = out.filePath(name + QStringLiteral(".doc"));
         QVERIFY(link.save_document_as(doc));
-        const QString docx_dir = out.filePath(QStringLiteral("setup"));
+        const QString docx_dir = out.filePath(name);
         QVERIFY(QDir().mkpath(docx_dir));
         const QString docx =
             office::convert(office::locate_soffice(), doc, QStringLiteral("docx"), docx_dir).value_or(QString());
@@ -219,6 +263,14 @@ private slots:
         QCOMPARE(attribute(QStringLiteral("pgMar"), QStringLiteral("header")), 851);
         QCOMPARE(attribute(QStringLiteral("pgMar"), QStringLiteral("footer")), 992);
         QCOMPARE(attribute(QStringLiteral("docGrid"), QStringLiteral("linePitch")), 312);
+
+        const QString header = test_support::run_program(
+            QStringLiteral("unzip"), {QStringLiteral("-p"), docx, QStringLiteral("word/header*.xml")});
+        static const QRegularExpression page_field(QStringLiteral("(instrText[^>]*>|w:instr=\")\\s*PAGE\\b"));
+        static const QRegularExpression count_field(QStringLiteral("(instrText[^>]*>|w:instr=\")\\s*NUMPAGES\\b"));
+        QCOMPARE(page_field.match(header).hasMatch(), numbered);
+        QCOMPARE(count_field.match(header).hasMatch(), numbered);
+        QCOMPARE(header.contains(QStringLiteral("第")), numbered);
     }
 };
 
