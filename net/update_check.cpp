@@ -21,7 +21,10 @@ bool new_version_available(const QString &gengxin)
     return gengxin == u"1";
 }
 
-QString update_failure_text(const Result<HttpClient::Page> &answer)
+namespace {
+
+// The message for an answer that does not count; "" for one that does.
+QString failure_text(const Result<HttpClient::Page> &answer)
 {
     if (answer && answer->status == 200)
         return QString();
@@ -34,10 +37,12 @@ QString update_failure_text(const Result<HttpClient::Page> &answer)
     return messages::update_unreachable;
 }
 
+} // namespace
+
 void check_update(HttpClient &client)
 {
     const Result<HttpClient::Page> answer = client.get(site_file_url(QStringLiteral("soft.ini")));
-    if (const QString failure = update_failure_text(answer); !failure.isEmpty()) {
+    if (const QString failure = failure_text(answer); !failure.isEmpty()) {
         qCDebug(lcNet) << "update check failed:"
                        << (answer ? QStringLiteral("HTTP %1").arg(answer->status) : answer.reason());
         dialogs::show_message(failure, messages::update_title);

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "net/http_client.h"
-
 #include <QString>
 
 namespace net {
+
+class HttpClient;
 
 // "更新软件": fetches soft.ini from the maker's site, keeps it as the local
 // copy, and tells the user whether [set] gengxin says a newer version exists.
 // Only a whole answer with status 200 counts and replaces the copy; any
 // other outcome is reported as what it is, the copy left as it was.
 void check_update(HttpClient &client);
-
-// The message for an answer that does not count; "" for one that does.
-QString update_failure_text(const Result<HttpClient::Page> &answer);
 
 // The local copy of the description file, in the user's cache folder.
 QString update_file_copy();
