@@ -15,10 +15,9 @@ public:
     MisbehavingServer(const QString &ftp_root, double pause_seconds)
     {
         process_.setProgram(QStringLiteral("/usr/bin/python3")); // Debian's, with pyftpdlib
-        process_.setArguments({qEnvironmentVariable("SCRIVEL_SOURCE_DIR")
-                                   + QStringLiteral("/tests/servers/misbehaving_server.py"),
-                               QStringLiteral("--ftp-root"), ftp_root, QStringLiteral("--pause"),
-                               QString::number(pause_seconds)});
+        process_.setArguments(
+            {qEnvironmentVariable("SCRIVEL_SOURCE_DIR") + QStringLiteral("/tests/servers/misbehaving_server.py"),
+             QStringLiteral("--ftp-root"), ftp_root, QStringLiteral("--pause"), QString::number(pause_seconds)});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         while ((http_port_ == 0 || ftp_port_ == 0) && process_.waitForReadyRead(10000)) {
