@@ -64,12 +64,15 @@ bool message_box(const QString &text, const QString &title, Buttons buttons)
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     case Buttons::YesNo:
-    case Buttons::YesNoDefaultNo:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
-        if (buttons == Buttons::YesNoDefaultNo)
-            box.setDefaultButton(QMessageBox::No);
+        break;
+    case Buttons::YesNoDefaultNo:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
         break;
     }
     const int result = box.exec();

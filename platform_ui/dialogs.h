@@ -9,8 +9,8 @@
 // recorded, and questions and dialogs take the answers queued beforehand.
 namespace dialogs {
 
-// YesNoDefaultNo: a question whose safe answer is No (replacing evidence);
-// Enter answers No.
+// YesNoDefaultNo: Enter and Escape both answer 否 (a question whose 是
+// throws something away).
 enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 
 // True for OK or Yes; Cancel, No and closing the box are false.
