@@ -68,7 +68,6 @@ RenderResult render_template(const QString &template_name, const QString &output
     compose_transcript(form, link, TemplateWrites::Skip);
     const bool written = link.export_document(output.absoluteFilePath());
     link.close_document();
-    link.quit_application();
     if (!written)
         return {5, QStringLiteral("LibreOffice could not write ") + output_file};
     return {};
