@@ -82,6 +82,14 @@ QStringList soffice_environment()
 
 void remove_stale_profiles()
 {
+    // A warm office holds the lock of its profile as long as it runs.
+    const QStringList warm =
+        QDir(paths::cache_dir()).entryList({QStringLiteral("lo-warm-??????")}, QDir::Dirs | QDir::Hidden);
+    for (const QString &name : warm) {
+        const QString dir = paths::cache_dir() + u'/' + name;
+        if (FileLock(dir, 0).held())
+            QDir(dir).removeRecursively();
+    }
     const FileLock lock(paths::cache_dir(), 0);
     if (!lock.held())
         return;

@@ -6,6 +6,7 @@
 #include "office/printer_state.h"
 #include "office/printing.h"
 #include "office/soffice.h"
+#include "office/warm_office.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -22,6 +23,31 @@ namespace {
 QString text_file_kind(const QString &path)
 {
     return QFileInfo(path).suffix().toLower();
+}
+
+// A warm conversion answers in well under a second; the bound also covers a
+// LibreOffice that is still loading (a save right after the start).
+constexpr int kWarmTimeoutMs = 30000;
+
+// Converts through the program's warm office when it keeps one (and starts
+// it again when it has ended). Whatever it fails for, a cold run follows:
+// what it may have left in out_dir is removed first.
+Result<QString> warm_convert(const QString &input, const QString &target, const QString &out_dir)
+{
+    WarmOffice *warm = WarmOffice::current();
+    if (!warm)
+        return Failure(QStringLiteral("no warm office"));
+    const QString format = target.section(QLatin1Char(':'), 0, 0);
+    const QString out = out_dir + u'/' + QFileInfo(input).completeBaseName() + u'.' + format;
+    Status converted = warm->start();
+    if (converted)
+        converted = warm->convert(input, out, format, kWarmTimeoutMs);
+    if (!converted) {
+        qCInfo(lcOffice).noquote() << "warm conversion failed, converting cold:" << converted.reason();
+        QFile::remove(out);
+        return converted.failure();
+    }
+    return out;
 }
 
 } // namespace
@@ -95,6 +121,8 @@ struct WordProcessorLink::Impl
         const QString out_dir = tmp.filePath(QStringLiteral("out"));
         if (!QDir().mkpath(out_dir))
             return Failure(QStringLiteral("cannot create ") + out_dir);
+        if (Result<QString> warm = warm_convert(src.value(), target, out_dir))
+            return warm;
         return convert(sof, src.value(), target, out_dir);
     }
 
