@@ -6,6 +6,7 @@
 #include "office/soffice.h"
 #include "platform/paths.h"
 #include "platform/safe_file.h"
+#include "platform_ui/busy_wait.h"
 #include "resources/init_resources.h"
 #include "transcript/render.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
         return render(command_line, argc, argv);
 
     QApplication app(argc, argv);
+    waits::install_busy_cursor();
     remove_stale_temporaries();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();

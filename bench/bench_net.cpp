@@ -4,8 +4,8 @@
 // round trip of the update check.
 #include "net/ftp_client.h"
 #include "net/http_client.h"
-#include "net/transfer_wait.h"
 #include "net/update_check.h"
+#include "platform/event_wait.h"
 #include "platform_ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -80,7 +80,7 @@ bool program_ftp(const std::function<net::Outcome(net::FtpClient &)> &transfer)
 {
     net::FtpClient client;
     net::Outcome result;
-    net::run_transfer([&] {
+    waits::run_off_ui_thread([&] {
         result = client.connect(host, user, user, 21, false);
         if (result) {
             client.change_directory(QStringLiteral("wwwroot/"));

@@ -2,7 +2,7 @@
 
 #include "net/net_log.h"
 #include "net/net_messages.h"
-#include "net/transfer_wait.h"
+#include "platform/event_wait.h"
 #include "platform/paths.h"
 #include "platform_ui/dialogs.h"
 
@@ -75,7 +75,7 @@ void FtpExchange::upload(FtpPanel &panel)
 
     const Login account{panel.ftp_address(), panel.ftp_account(), panel.ftp_password()};
     Outcome login, sent;
-    run_transfer([&] {
+    waits::run_off_ui_thread([&] {
         login = connect(account);
         if (!login)
             return;
@@ -101,7 +101,7 @@ void FtpExchange::download(FtpPanel &panel)
 
     const Login account{panel.ftp_address(), panel.ftp_account(), panel.ftp_password()};
     Outcome login, fetched;
-    run_transfer([&] {
+    waits::run_off_ui_thread([&] {
         login = connect(account);
         if (!login)
             return;

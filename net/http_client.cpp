@@ -3,8 +3,8 @@
 #include "net/curl_init.h"
 #include "net/net_log.h"
 #include "net/stall_guard.h"
-#include "net/transfer_wait.h"
 #include "net/url_parts.h"
+#include "platform/event_wait.h"
 #include "platform/gbk.h"
 
 #include <curl/curl.h>
@@ -74,7 +74,7 @@ QByteArray HttpClient::request(const QString &url)
     body_.clear();
 
     Response response;
-    run_transfer([&] { response = fetch(url); });
+    waits::run_off_ui_thread([&] { response = fetch(url); });
 
     last_ = response.outcome;
     if (!response.answered) {
