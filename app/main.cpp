@@ -8,6 +8,7 @@
 #include "office/warm_office.h"
 #include "platform/paths.h"
 #include "platform/safe_file.h"
+#include "platform_ui/busy_wait.h"
 #include "resources/init_resources.h"
 #include "transcript/render.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     // The id of the menu entry and the metainfo: the desktop matches the window to it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.scrivel.Scrivel"));
     prepare_program_dir();
+    waits::install_busy_cursor();
     remove_stale_temporaries();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();

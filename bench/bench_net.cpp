@@ -4,9 +4,9 @@
 // round trip of the update check.
 #include "net/ftp_client.h"
 #include "net/http_client.h"
-#include "net/transfer_wait.h"
 #include "net/update_check.h"
 #include "platform/safe_file.h"
+#include "platform/event_wait.h"
 #include "platform_ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -81,7 +81,7 @@ bool program_ftp(const std::function<Status(net::FtpClient &)> &transfer)
 {
     net::FtpClient client;
     Status result = Status::success();
-    net::run_transfer([&] {
+    waits::run_off_ui_thread([&] {
         result = client.connect(host, user, user, 21, false);
         if (result) {
             (void)client.change_directory(QStringLiteral("wwwroot/"));

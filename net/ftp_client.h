@@ -16,7 +16,7 @@ namespace net {
 
 // A small FTP client over libcurl: one server connection at a time, kept
 // open between commands until the next connect. The calls block; the
-// program makes them from a worker thread (run_transfer), one at a time.
+// program makes them from a worker thread (waits::run_off_ui_thread), one at a time.
 class FtpClient
 {
 public:

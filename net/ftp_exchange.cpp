@@ -2,7 +2,7 @@
 
 #include "net/net_log.h"
 #include "net/net_messages.h"
-#include "net/transfer_wait.h"
+#include "platform/event_wait.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
 #include "platform/safe_file.h"
@@ -88,7 +88,7 @@ void FtpExchange::upload(FtpPanel &panel)
 
     const Login account{panel.ftp_address(), panel.ftp_account(), panel.ftp_password()};
     Status login = Failure(QStringLiteral("not tried")), sent = login;
-    run_transfer([&] {
+    waits::run_off_ui_thread([&] {
         login = connect(account);
         if (!login)
             return;
@@ -125,7 +125,7 @@ void FtpExchange::download(FtpPanel &panel)
 
     const Login account{panel.ftp_address(), panel.ftp_account(), panel.ftp_password()};
     Status login = Failure(QStringLiteral("not tried")), fetched = login;
-    run_transfer([&] {
+    waits::run_off_ui_thread([&] {
         login = connect(account);
         if (!login)
             return;

@@ -3,8 +3,8 @@
 #include "net/curl_handles.h"
 #include "net/net_log.h"
 #include "net/stall_guard.h"
-#include "net/transfer_wait.h"
 #include "net/url_parts.h"
+#include "platform/event_wait.h"
 #include "platform/gbk.h"
 
 #include <curl/curl.h>
@@ -91,7 +91,7 @@ HttpClient::Response HttpClient::exchange(const QString &url)
                         gbk::encode(parts.path)};
 
     busy_ = true;
-    run_transfer([&] { response = fetch(target); });
+    waits::run_off_ui_thread([&] { response = fetch(target); });
     last_ = response.outcome;
     if (!response.outcome)
         qCDebug(lcNet) << (response.answered ? "reading failed:" : "request failed:") << url

@@ -10,7 +10,7 @@ namespace net {
 
 // Fetches a page over plain HTTP and hands its body back. The program makes
 // one at start and keeps it until it ends. A request runs on a worker thread
-// while the calling thread keeps painting (see run_transfer); a request made
+// while the calling thread keeps painting (waits::run_off_ui_thread); a request made
 // while another runs is refused, so two never share the response.
 class HttpClient
 {

@@ -1,4 +1,5 @@
 #include "net/http_client.h"
+#include "platform_ui/busy_wait.h"
 #include "tests/net/net_servers.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ void TestHttpClient::initTestCase()
 {
     REQUIRE_SERVER(net_servers::http_port, "HTTP");
     QVERIFY(dir_.isValid());
+    waits::install_busy_cursor(); // as main() does
 }
 
 void TestHttpClient::page_text_data()
