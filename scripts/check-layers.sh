@@ -19,7 +19,7 @@ complain() {
 # are dropped; outside targets (CURL::libcurl, Qt) and PUBLIC/PRIVATE are not
 # libraries of a folder.
 declarations() {
-  git ls-files --cached --others --exclude-standard -- 'CMakeLists.txt' '*/CMakeLists.txt' |
+  git ls-files --cached --others --exclude-standard -- 'CMakeLists.txt' '*/CMakeLists.txt' | sort -u |
     while IFS= read -r file; do
       awk -v dir="$(dirname "$file")" '
         { sub(/#.*/, "") }

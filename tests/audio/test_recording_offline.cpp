@@ -153,7 +153,7 @@ private slots:
         RecoveryFile held;
         QVERIFY(held.open({}, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))));
         const QByteArray frames = audio_test::sine_frames(440, 1);
-        held.append(frames.constData(), frames.size());
+        QVERIFY(held.append(frames.constData(), frames.size()).ok());
         const QString empty = RecoveryFile::folder() + QStringLiteral("/recording-20260101-000000-1.wav");
         QVERIFY(test_files::write(empty, wav_header({}, 0)));
 
