@@ -82,10 +82,10 @@ done
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
-cmp "$home/Scrivel/Set.ini" "$root/usr/share/scrivel/Set.ini" || fail "~/Scrivel/Set.ini is not the sample"
-cmp "$home/Scrivel/帮助.txt" "$root/usr/share/scrivel/帮助.txt" || fail "~/Scrivel/帮助.txt is not the help file"
+cmp "$home/Scrivel/Set.ini" "$root/usr/share/scrivel/Set.ini" || fail "$home/Scrivel/Set.ini is not the sample"
+cmp "$home/Scrivel/帮助.txt" "$root/usr/share/scrivel/帮助.txt" || fail "$home/Scrivel/帮助.txt is not the help file"
 [ -d "$home/Scrivel/BL" ] || fail "no ~/Scrivel/BL"
-echo "~/Scrivel: $(cd "$home/Scrivel" && echo *)"
+echo "$home/Scrivel: $(cd "$home/Scrivel" && echo *)"
 grep -qx "Exec=$scrivel" "$entry" || fail "the desktop entry does not start the installed program: $(grep ^Exec= "$entry")"
 grep -qx "Icon=$root/usr/share/scrivel/scrivel.png" "$entry" || fail "desktop entry icon: $(grep ^Icon= "$entry")"
 desktop-file-validate "$entry" || fail "the desktop entry written at start"
