@@ -57,16 +57,48 @@ int qt_option_span(const QStringList &arguments, qsizetype i)
     return 0;
 }
 
+// "--render A.ini B.ini ...": every argument up to the next option.
+bool take_templates(const QStringList &arguments, qsizetype &i, QStringList &templates, QString &error)
+{
+    QString first;
+    if (!take_option(arguments, i, QStringLiteral("--render"), first, error))
+        return false;
+    if (!error.isEmpty())
+        return true;
+    templates << first;
+    while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-'))
+        templates << arguments[++i];
+    return true;
+}
+
+QString render_error(const CommandLine &c)
+{
+    if (c.render_templates.isEmpty())
+        return QStringLiteral("--output needs --render TEMPLATE.ini");
+    if (c.render_output.isEmpty() && c.render_output_dir.isEmpty())
+        return QStringLiteral("--render needs --output FILE.doc or FILE.pdf, or --output-dir DIR");
+    if (!c.render_output.isEmpty() && !c.render_output_dir.isEmpty())
+        return QStringLiteral("--output and --output-dir exclude each other");
+    if (!c.render_output.isEmpty() && c.render_templates.size() > 1)
+        return QStringLiteral("several templates need --output-dir DIR, not --output FILE");
+    if (c.render_format != QLatin1String("doc") && c.render_format != QLatin1String("pdf"))
+        return QStringLiteral("--format must be doc or pdf: ") + c.render_format;
+    return {};
+}
+
 } // namespace
 
 CommandLine parse_command_line(const QStringList &arguments)
 {
     CommandLine result;
+    QString format;
     for (qsizetype i = 1; i < arguments.size() && result.error.isEmpty(); ++i) {
         const QString &a = arguments[i];
         if (take_option(arguments, i, QStringLiteral("--home"), result.home, result.error)
-            || take_option(arguments, i, QStringLiteral("--render"), result.render_template, result.error)
-            || take_option(arguments, i, QStringLiteral("--output"), result.render_output, result.error))
+            || take_templates(arguments, i, result.render_templates, result.error)
+            || take_option(arguments, i, QStringLiteral("--output-dir"), result.render_output_dir, result.error)
+            || take_option(arguments, i, QStringLiteral("--output"), result.render_output, result.error)
+            || take_option(arguments, i, QStringLiteral("--format"), format, result.error))
             continue;
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             result.help = true;
@@ -80,19 +112,16 @@ CommandLine parse_command_line(const QStringList &arguments)
             result.error = QStringLiteral("unexpected argument %1").arg(a);
         }
     }
-    if (result.error.isEmpty() && result.render() && !result.help && !result.version) {
-        if (result.render_template.isEmpty())
-            result.error = QStringLiteral("--output needs --render TEMPLATE.ini");
-        else if (result.render_output.isEmpty())
-            result.error = QStringLiteral("--render needs --output FILE.doc or FILE.pdf");
-    }
+    result.render_format = format.isEmpty() ? QStringLiteral("doc") : format.toLower();
+    if (result.error.isEmpty() && (result.render() || !format.isEmpty()) && !result.help && !result.version)
+        result.error = render_error(result);
     return result;
 }
 
 QString usage_line()
 {
     return QStringLiteral("usage: scrivel [--home DIR] [--render TEMPLATE.ini --output FILE.doc|FILE.pdf]"
-                          " [--help] [--version]");
+                          " [--render A.ini B.ini ... --output-dir DIR [--format doc|pdf]] [--help] [--version]");
 }
 
 QString help_text()
@@ -108,6 +137,11 @@ Options:
                        compose the transcript of a template without a window
                        and write it as a Word 97 .doc or a PDF; a relative
                        TEMPLATE.ini not found here is taken from the program folder
+  --render A.ini B.ini ... --output-dir DIR [--format doc|pdf]
+                       the same for many templates through one LibreOffice,
+                       into DIR/<name>.doc (or .pdf); progress "N/M name" on
+                       standard error; a template that fails is named and the
+                       others still render; the status is non-zero if any failed
   -h, --help           show this text and exit
   --version            show the version and exit
 
