@@ -185,7 +185,11 @@ QString WarmOffice::helper_program()
         return usable(qEnvironmentVariable("SCRIVEL_OFFICE_HELPER"));
     if (!QCoreApplication::instance())
         return {};
-    return usable(QCoreApplication::applicationDirPath() + QStringLiteral("/scrivel-office"));
+    // Beside the program in its build or copied folder; an installed program
+    // keeps it out of PATH, in <prefix>/libexec/scrivel.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = usable(dir + QStringLiteral("/scrivel-office"));
+    return !beside.isEmpty() ? beside : usable(dir + QStringLiteral("/../libexec/scrivel/scrivel-office"));
 }
 
 WarmOffice *WarmOffice::current()
