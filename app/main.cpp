@@ -8,6 +8,7 @@
 #include "office/warm_office.h"
 #include "platform/paths.h"
 #include "platform/safe_file.h"
+#include "platform_ui/busy_wait.h"
 #include "resources/init_resources.h"
 #include "transcript/render.h"
 
@@ -32,10 +33,6 @@ int render(const CommandLine &command_line, int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     init_resources();
-    if (!command_line.error.isEmpty()) {
-        std::fprintf(stderr, "scrivel: %s\n", qPrintable(command_line.error));
-        return 1;
-    }
     if (!command_line.render_batch()) {
         const transcript::RenderResult result =
             transcript::render_template(command_line.render_templates.first(), command_line.render_output);
@@ -63,17 +60,47 @@ void remove_stale_temporaries()
     office::remove_stale_profiles();
 }
 
+// An installed program's folder in the user's home, made at its first start.
+// A failure is said on standard error; the program still starts (Set.ini
+// missing reads as empty, saves into BL/ report their own failures).
+void prepare_program_dir()
+{
+    if (paths::data_dir().isEmpty() || paths::program_dir() != paths::default_program_dir())
+        return;
+    const Status prepared = paths::prepare_program_dir(paths::program_dir(), paths::data_dir());
+    if (!prepared)
+        std::fprintf(stderr, "scrivel: the program folder %s is not complete: %s\n", qPrintable(paths::program_dir()),
+                     qPrintable(prepared.reason()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Everything that only prints comes before any application object: no display needed.
     const CommandLine command_line = parse_command_line(raw_arguments(argc, argv));
+    if (!command_line.error.isEmpty()) {
+        std::fprintf(stderr, "scrivel: %s\n%s\n", qPrintable(command_line.error), qPrintable(usage_line()));
+        return 2;
+    }
+    if (command_line.help) {
+        std::fputs(help_text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (command_line.version) {
+        std::printf("scrivel %s\n", SCRIVEL_VERSION);
+        return 0;
+    }
     if (!command_line.home.isEmpty())
         paths::set_program_dir(command_line.home);
     if (command_line.render())
         return render(command_line, argc, argv);
 
     QApplication app(argc, argv);
+    // The id of the menu entry and the metainfo: the desktop matches the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.scrivel.Scrivel"));
+    prepare_program_dir();
+    waits::install_busy_cursor();
     remove_stale_temporaries();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();

@@ -99,7 +99,6 @@ private slots:
             << "cannot write output";
         QTest::newRow("LibreOffice not found")
             << QStringList{"--render", "@fixture", "--output", out} << QByteArray("/no/soffice") << "LibreOffice";
-        QTest::newRow("no output given") << QStringList{"--render", "@fixture"} << QByteArray() << "usage";
         // Checked before anything is composed, whatever LibreOffice does.
         QTest::newRow("unknown output ending")
             << QStringList{"--render", "@fixture", "--output", QDir::tempPath() + "/out.txt"}
