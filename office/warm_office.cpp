@@ -2,6 +2,7 @@
 
 #include "office/office_log.h"
 #include "office/soffice.h"
+#include "platform/event_wait.h"
 #include "platform/file_lock.h"
 #include "platform/line_process.h"
 #include "platform/paths.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace office {
@@ -148,6 +150,8 @@ struct WarmOffice::Impl
         return Status::success();
     }
 
+    Status convert_here(const QString &input, const QString &output, const QString &format, int timeout_ms);
+
     // Reads the "ready" line unless it came already. Caller holds mutex.
     Status await_ready(QDeadlineTimer deadline)
     {
@@ -206,23 +210,24 @@ Status WarmOffice::start()
     return d->keeper.run([this, dir = *program_dir] { return d->start_helper(dir); });
 }
 
-Status WarmOffice::convert(const QString &input, const QString &output, const QString &format, int timeout_ms)
+Status WarmOffice::Impl::convert_here(const QString &input, const QString &output, const QString &format,
+                                      int timeout_ms)
 {
-    const std::lock_guard lock(d->mutex);
-    if (!d->process.running())
+    const std::lock_guard lock(mutex);
+    if (!process.running())
         return Failure(QStringLiteral("the warm office is not running"));
     const QDeadlineTimer deadline(timeout_ms);
-    d->converting = true;
-    Status result = d->await_ready(deadline);
+    converting = true;
+    Status result = await_ready(deadline);
     if (result)
-        result = d->process.write_line("convert " + file_url(input).toUtf8() + ' ' + file_url(output).toUtf8() + ' '
-                                       + format.toUtf8());
-    Result<QByteArray> answer = result ? d->process.read_line(deadline) : Result<QByteArray>(result.failure());
-    d->converting = false;
+        result = process.write_line("convert " + file_url(input).toUtf8() + ' ' + file_url(output).toUtf8() + ' '
+                                    + format.toUtf8());
+    Result<QByteArray> answer = result ? process.read_line(deadline) : Result<QByteArray>(result.failure());
+    converting = false;
     if (!answer) {
         // Crashed, hung or gone: it is no use any more.
         qCInfo(lcOffice).noquote() << "warm office ended:" << answer.reason();
-        d->end_helper();
+        end_helper();
         return answer.failure();
     }
     if (*answer != "ok") {
@@ -231,19 +236,32 @@ Status WarmOffice::convert(const QString &input, const QString &output, const QS
     }
     if (QFileInfo(output).size() <= 0)
         return Failure(QStringLiteral("the warm office answered ok but wrote no ") + output);
-    ++d->conversions;
+    ++conversions;
     return Status::success();
+}
+
+Status WarmOffice::convert(const QString &input, const QString &output, const QString &format, int timeout_ms)
+{
+    // The answer is waited for on a thread of its own: the window keeps
+    // painting meanwhile.
+    std::optional<Status> result;
+    waits::run_off_ui_thread([&] { result = d->convert_here(input, output, format, timeout_ms); });
+    return *result;
 }
 
 bool WarmOffice::wait_ready(int timeout_ms)
 {
-    const std::lock_guard lock(d->mutex);
-    if (!d->process.running())
-        return false;
-    const Status ready = d->await_ready(QDeadlineTimer(timeout_ms));
-    if (!ready && !ready.failed_with(ErrorKind::TimedOut))
-        d->end_helper();
-    return ready.ok();
+    bool ready = false;
+    waits::run_off_ui_thread([&] {
+        const std::lock_guard lock(d->mutex);
+        if (!d->process.running())
+            return;
+        const Status loaded = d->await_ready(QDeadlineTimer(timeout_ms));
+        if (!loaded && !loaded.failed_with(ErrorKind::TimedOut))
+            d->end_helper();
+        ready = loaded.ok();
+    });
+    return ready;
 }
 
 pid_t WarmOffice::pid() const
