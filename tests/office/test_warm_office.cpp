@@ -1,8 +1,10 @@
 // The warm LibreOffice (the scrivel-office helper): a save survives its death
 // and the next save is warm again; it never outlives its owner or the
 // program, however they end.
+#include "office/soffice.h"
 #include "office/warm_office.h"
 #include "office/word_processor_link.h"
+#include "platform/paths.h"
 #include "platform/waits.h"
 #include "platform_ui/dialogs.h"
 #include "transcript/command_values.h"
@@ -135,6 +137,20 @@ private slots:
         }
         QCOMPARE(processes_naming(cache_.path()), QStringList());
         QCOMPARE(QDir(cache_.path()).entryList({QStringLiteral("lo-warm-*")}, QDir::Dirs, QDir::Name), QStringList());
+    }
+
+    // The profile a killed program's helper left is swept at the next start;
+    // that of a running helper stays.
+    void a_new_start_sweeps_only_profiles_of_helpers_that_are_gone()
+    {
+        WarmOffice warm(helper_);
+        QVERIFY(warm.start());
+        const QString left = paths::cache_dir() + QStringLiteral("/lo-warm-ABCDEF");
+        QVERIFY(QDir().mkpath(left + QStringLiteral("/user")));
+        remove_stale_profiles();
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(warm.profile_dir()));
+        QVERIFY(warm.wait_ready(120000));
     }
 
     // The program killed in the middle of a batch: its helper goes with it.
