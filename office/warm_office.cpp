@@ -114,6 +114,7 @@ struct WarmOffice::Impl
     // start of the program leaves it alone.
     std::unique_ptr<FileLock> profile_lock;
     bool ready = false;
+    int failed_loads = 0; // helpers in a row that ended before LibreOffice was loaded
     std::atomic<bool> converting{false};
     std::atomic<pid_t> pid{0}; // readable while a conversion holds the mutex
     int conversions = 0;
@@ -158,12 +159,17 @@ struct WarmOffice::Impl
         if (ready)
             return Status::success();
         const Result<QByteArray> line = process.read_line(deadline);
-        if (!line)
+        if (line && *line == "ready") {
+            ready = true;
+            failed_loads = 0;
+            return Status::success();
+        }
+        if (line.failed_with(ErrorKind::TimedOut))
             return line.failure();
-        if (*line != "ready")
-            return Failure(QStringLiteral("LibreOffice did not load: ") + QString::fromUtf8(*line));
-        ready = true;
-        return Status::success();
+        // Ended or refused before LibreOffice was loaded: an install it
+        // cannot load is not tried again and again.
+        ++failed_loads;
+        return line ? Failure(QStringLiteral("LibreOffice did not load: ") + QString::fromUtf8(*line)) : line.failure();
     }
 };
 
@@ -204,6 +210,8 @@ Status WarmOffice::start()
         return Status::success();
     if (d->helper.isEmpty())
         return Failure(QStringLiteral("the helper scrivel-office is not installed"), ErrorKind::Missing);
+    if (d->failed_loads >= 2)
+        return Failure(QStringLiteral("LibreOffice did not load in the helper twice in a row: conversions stay cold"));
     const Result<QString> program_dir = program_dir_of(locate_soffice());
     if (!program_dir)
         return program_dir.failure();

@@ -153,6 +153,37 @@ private slots:
         QVERIFY(warm.wait_ready(120000));
     }
 
+    // A helper that cannot load LibreOffice is tried twice, then conversions
+    // stay cold without trying again; every one of them is written.
+    void a_helper_that_cannot_load_is_given_up_after_two_tries()
+    {
+        QTemporaryDir dir;
+        const QString starts = dir.filePath(QStringLiteral("starts"));
+        const QString broken = dir.filePath(QStringLiteral("scrivel-office"));
+        QFile script(broken);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho x >> '%1'\necho 'fail LibreOfficeKit did not start'\nexit 3\n")
+                         .arg(starts)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString blank = dir.filePath(QStringLiteral("blank.doc"));
+        QVERIFY(WordProcessorLink::write_blank_document(blank));
+
+        WarmOffice warm(broken);
+        for (int i = 0; i < 3; ++i) {
+            WordProcessorLink link;
+            link.open_document(blank);
+            link.type_text(QStringLiteral("问：\r\n"));
+            const QString out = dir.filePath(QStringLiteral("out%1.doc").arg(i));
+            QVERIFY2(link.save_document_as(out), qPrintable(link.failure_reason()));
+            QCOMPARE(test_files::read(out).left(8), ole_magic);
+        }
+        QCOMPARE(test_files::read(starts), QByteArray("x\nx\n"));
+        QVERIFY(!warm.start());
+        QCOMPARE(warm.conversions(), 0);
+    }
+
     // The program killed in the middle of a batch: its helper goes with it.
     void the_helper_dies_with_a_killed_program()
     {
