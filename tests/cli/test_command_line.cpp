@@ -48,7 +48,7 @@ private slots:
                                                    << "--output needs --render";
         QTest::newRow("several templates into one file")
             << QStringList{"--render", "a.ini", "b.ini", "--output", "a.doc"} << 2 << ""
-            << "--output-dir";
+            << "several templates need --output-dir";
         QTest::newRow("unknown batch format")
             << QStringList{"--render", "a.ini", "--output-dir", "out", "--format", "txt"} << 2 << ""
             << "--format must be doc or pdf";
