@@ -3,12 +3,14 @@
 // the sound server away underneath it and see what the officer would see.
 //
 //   recording_fault_child PROGRAM_DIR
-// Commands: record | frames | save PATH | answer yes|no | discard | quit
+// Commands: record | frames | save PATH | answer yes|no | discard | recover | quit
 // Output lines: "status <ms> <text>", "elapsed <ms> <text>",
 // "message <ms> <title> <text>" (line breaks as \n), "frames <n>",
-// "done <command>", where <ms> is the monotonic clock in milliseconds.
+// "recovered|damaged|failure <path or reason>" (what the start-up rescue
+// did), "done <command>", where <ms> is the monotonic clock in milliseconds.
 #include "capture/audio/recording_handlers.h"
 #include "capture/audio/recording_panel.h"
+#include "capture/audio/recovery_file.h"
 #include "platform/paths.h"
 #include "platform_ui/dialogs.h"
 
@@ -93,6 +95,14 @@ int main(int argc, char *argv[])
             dialogs::queue_answer(rest == QLatin1String("yes"));
         } else if (word == QLatin1String("discard")) {
             std::printf("discarded %d\n", handlers.may_discard_recording() ? 1 : 0);
+        } else if (word == QLatin1String("recover")) {
+            const capture::RecoveryResult r = capture::recover_unsaved_recordings();
+            for (const QString &path : r.recovered)
+                std::printf("recovered %s\n", path.toUtf8().constData());
+            for (const QString &path : r.damaged)
+                std::printf("damaged %s\n", path.toUtf8().constData());
+            for (const QString &reason : r.failures)
+                std::printf("failure %s\n", reason.toUtf8().constData());
         } else if (word == QLatin1String("quit")) {
             QCoreApplication::exit(0);
         }
