@@ -417,7 +417,7 @@ def case_audio_recovery_garbage(home):
     rescued, damaged = child.kind("recovered"), child.kind("damaged")
     bl = [n for n in os.listdir(os.path.join(home, "BL")) if not n.startswith(".")]
     loss = int(not ok or len(rescued) != 1 or len(damaged) != 3 or open(outside, "rb").read() != before
-               or len(bl) != 2 or wav_frames(rescued[0]) != 8000 or os.listdir(folder))
+               or len(bl) != 2 or wav_frames(rescued[0]) != 8000 or bool(os.listdir(folder)))
     return child.finish(), loss, 0
 
 cases = [("audio_server_killed", case_audio_server_killed), ("audio_input_suspended", case_audio_input_suspended),
