@@ -1,5 +1,7 @@
 #include "platform/launcher.h"
 
+#include "platform/event_wait.h"
+
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QProcess>
@@ -56,21 +58,8 @@ void prepare(QProcess &p, const Command &command)
     p.setStandardInputFile(QProcess::nullDevice());
 }
 
-} // namespace
-
-RunResult run(const Command &command, int timeout_ms)
+RunResult run_here(const Command &command, int timeout_ms)
 {
-    if (record({Call::Kind::Run, command, timeout_ms})) {
-        QMutexLocker lock(&mutex);
-        if (script().results.isEmpty()) {
-            RunResult ok;
-            ok.started = true;
-            ok.exit_code = 0;
-            return ok;
-        }
-        return script().results.takeFirst();
-    }
-
     RunResult result;
     QProcess p;
     prepare(p, command);
@@ -106,6 +95,26 @@ RunResult run(const Command &command, int timeout_ms)
                                        : QStringLiteral("%1 exited with %2").arg(command.program).arg(result.exit_code);
         qCDebug(lcLauncher).noquote() << result.reason << result.output.left(400);
     }
+    return result;
+}
+
+} // namespace
+
+RunResult run(const Command &command, int timeout_ms)
+{
+    if (record({Call::Kind::Run, command, timeout_ms})) {
+        QMutexLocker lock(&mutex);
+        if (script().results.isEmpty()) {
+            RunResult ok;
+            ok.started = true;
+            ok.exit_code = 0;
+            return ok;
+        }
+        return script().results.takeFirst();
+    }
+    // The program runs on a thread of its own: the window keeps painting.
+    RunResult result;
+    waits::run_off_ui_thread([&] { result = run_here(command, timeout_ms); });
     return result;
 }
 

@@ -44,6 +44,8 @@ struct RunResult
 
 // Runs the program and waits at most timeout_ms for it to end. It runs in a
 // session of its own, so a time-out kills it and every child it started.
+// Called on the user-interface thread it waits as platform/event_wait.h says:
+// the window keeps painting, user input waits, the busy cursor shows.
 RunResult run(const Command &command, int timeout_ms);
 
 // Starts the program and does not wait for it beyond its start ("started, or

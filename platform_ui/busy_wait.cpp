@@ -1,31 +1,43 @@
 #include "platform_ui/busy_wait.h"
 
+#include "platform/event_wait.h"
 #include "platform/waits.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QThread>
 
 namespace waits {
+namespace {
+
+bool with_windows()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+void show_busy_cursor()
+{
+    if (with_windows())
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void hide_busy_cursor()
+{
+    if (with_windows())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace
 
 void fixed_wait(int milliseconds)
 {
-    const int length = scaled(milliseconds);
-    if (length <= 0)
-        return;
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    if (gui)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QDeadlineTimer deadline(length);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(10, deadline.remainingTime())));
-    }
-    if (gui)
-        QGuiApplication::restoreOverrideCursor();
+    install_busy_cursor();
+    pause(scaled(milliseconds));
+}
+
+void install_busy_cursor()
+{
+    set_busy_indicator(show_busy_cursor, hide_busy_cursor);
 }
 
 } // namespace waits

@@ -1,8 +1,10 @@
+#include "platform/event_wait.h"
 #include "platform/launcher.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -16,7 +18,22 @@ private slots:
     void time_out_kills_the_whole_group();
     void missing_program_is_not_started();
     void scripted_mode_records_and_answers();
+    void waits_keep_the_event_loop_going_data();
+    void waits_keep_the_event_loop_going();
 };
+
+namespace {
+int shown = 0;
+int hidden = 0;
+void show_busy()
+{
+    ++shown;
+}
+void hide_busy()
+{
+    ++hidden;
+}
+} // namespace
 
 void TestLauncher::run_reports_exit_and_output_data()
 {
@@ -85,6 +102,36 @@ void TestLauncher::scripted_mode_records_and_answers()
     QCOMPARE(calls[2].kind, launcher::Call::Kind::OpenUrl);
     QCOMPARE(calls[2].command.arguments, QStringList{QStringLiteral("http://example.org/")});
     QCOMPARE(calls[3].command.program, QStringLiteral("gnome-calculator"));
+}
+
+void TestLauncher::waits_keep_the_event_loop_going_data()
+{
+    QTest::addColumn<bool>("program");
+    QTest::newRow("program run") << true;
+    QTest::newRow("pause") << false;
+}
+
+// A run or pause on the thread of the application lets its timers tick and
+// shows the busy indicator throughout, once.
+void TestLauncher::waits_keep_the_event_loop_going()
+{
+    QFETCH(bool, program);
+    shown = hidden = 0;
+    waits::set_busy_indicator(show_busy, hide_busy);
+    int busy_ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { busy_ticks += shown > hidden ? 1 : 0; });
+    timer.start(20);
+    if (program)
+        QVERIFY(launcher::run({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.4")}}, 10000)
+                    .ok());
+    else
+        waits::pause(400);
+    timer.stop();
+    waits::set_busy_indicator(nullptr, nullptr);
+    QVERIFY2(busy_ticks >= 2, qPrintable(QString::number(busy_ticks)));
+    QCOMPARE(shown, 1);
+    QCOMPARE(hidden, 1);
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)
