@@ -19,7 +19,7 @@ using transcript::Field;
 void MainWindow::on_new_transcript()
 {
     if (!text({Field::WorkUnit}).isEmpty()
-        && !dialogs::ask_ok_cancel(window_texts::new_transcript_question, window_texts::new_transcript_title))
+        && !dialogs::ask_ok_cancel(window_texts::new_transcript_question, window_texts::title_notice_spaced))
         return;
     clear_form();
     run_startup_sequence();

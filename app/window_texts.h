@@ -26,7 +26,7 @@ inline const QString ftp_account_tip = QStringLiteral("添写登陆FTP服务器�
 inline const QString ftp_password_tip = QStringLiteral("添写登陆FTP服务器的密码");
 
 inline const QString new_transcript_question = QStringLiteral("你确认要新建一份新的笔录？");
-inline const QString new_transcript_title = QStringLiteral("提 示：");
+inline const QString title_notice_spaced = QStringLiteral("提 示：");
 
 // The officers' conduct rules shown over the banner, lines joined by CR LF.
 QString conduct_rules();

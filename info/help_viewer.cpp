@@ -70,7 +70,7 @@ void show_help_file(TextViewer &viewer, QString &path)
 
 void show_about()
 {
-    dialogs::show_message(texts::about_text(), texts::about_title);
+    dialogs::show_message(texts::about_text(), texts::title_author_info);
 }
 
 } // namespace info

@@ -7,7 +7,7 @@
 // The contact values are set when the program is built (info/CMakeLists.txt).
 namespace info::texts {
 
-inline const QString about_title = QStringLiteral("作者信息：");
+inline const QString title_author_info = QStringLiteral("作者信息：");
 
 inline QString about_text()
 {

@@ -30,7 +30,7 @@ void LoginWindow::confirm_login()
     // Read at every attempt: the store may have been mended by hand meanwhile.
     if (!password_matches(ui_->passwordEdit->text(), store_.value(password_name))) {
         ui_->passwordEdit->clear();
-        dialogs::show_message(messages::wrong_password, messages::wrong_password_title);
+        dialogs::show_message(messages::wrong_password, messages::title_please_note_spaced);
         return;
     }
     if (on_accepted_)

@@ -24,7 +24,7 @@ bool check_lock_at_startup(QWidget *main_window, LockStore &store)
 void open_set_password(LockStore &store)
 {
     if (is_locked(store.value(flag_name))) {
-        dialogs::show_message(messages::already_locked, messages::notice_title);
+        dialogs::show_message(messages::already_locked, messages::title_notice_spaced);
         return;
     }
     SetPasswordWindow window(store);
@@ -34,10 +34,10 @@ void open_set_password(LockStore &store)
 void clear_lock(LockStore &store)
 {
     if (!store.set_value(flag_name, QStringLiteral("0"))) {
-        dialogs::show_message(messages::unlock_not_stored(store.path()), messages::store_error_title);
+        dialogs::show_message(messages::unlock_not_stored(store.path()), messages::title_error);
         return;
     }
-    dialogs::show_message(messages::unlocked, messages::notice_title);
+    dialogs::show_message(messages::unlocked, messages::title_notice_spaced);
 }
 
 bool check_lock_at_startup(QWidget *main_window)

@@ -31,16 +31,16 @@ void SetPasswordWindow::set_password()
 {
     const QString first = ui_->firstEntry->text();
     if (!new_password_accepted(first, ui_->secondEntry->text())) {
-        dialogs::show_message(messages::not_accepted, messages::not_accepted_title);
+        dialogs::show_message(messages::not_accepted, messages::title_please_check_spaced);
         return;
     }
     // Flag and password go into the file together: a lock without its
     // password is never stored, and a lock not stored is never announced.
     if (!store_.set_values(QStringLiteral("1"), first)) {
-        dialogs::show_message(messages::lock_not_stored(store_.path()), messages::store_error_title);
+        dialogs::show_message(messages::lock_not_stored(store_.path()), messages::title_error);
         return;
     }
-    dialogs::show_message(messages::locked, messages::notice_title);
+    dialogs::show_message(messages::locked, messages::title_notice_spaced);
     accept();
 }
 

@@ -55,14 +55,14 @@ QString FtpExchange::checked_name(const FtpPanel &panel)
     const QString name = safe_name(panel.ftp_file_name());
     if (panel.ftp_address().isEmpty() || panel.ftp_account().isEmpty() || panel.ftp_password().isEmpty()
         || name.isEmpty()) {
-        dialogs::show_message(messages::ftp_settings_missing, messages::ftp_settings_missing_title);
+        dialogs::show_message(messages::ftp_settings_missing, messages::title_complete_ftp_settings);
         return QString();
     }
     // The server gets GBK: a character outside it would go as "?", and two
     // names would land on one file.
     for (const QString &text : {panel.ftp_address(), panel.ftp_account(), panel.ftp_password(), name}) {
         if (!gbk::holds(text)) {
-            dialogs::show_message(messages::ftp_text_not_gbk, messages::ftp_settings_missing_title);
+            dialogs::show_message(messages::ftp_text_not_gbk, messages::title_complete_ftp_settings);
             return QString();
         }
     }
@@ -82,7 +82,7 @@ void FtpExchange::upload(FtpPanel &panel)
     const QString path = dialogs::choose_folder_or_file();
     panel.set_ftp_work(path);
     if (path.isEmpty() || !looks_like_template(path)) {
-        dialogs::show_message(messages::ftp_choose_template, messages::ftp_choose_template_title);
+        dialogs::show_message(messages::ftp_choose_template, messages::title_notice);
         return;
     }
 
@@ -144,7 +144,7 @@ void FtpExchange::download(FtpPanel &panel)
     }
     // A template in BL is evidence: replaced only when the officer says so.
     if (QFileInfo::exists(file.target())
-        && !dialogs::ask_yes_no_default_no(messages::ftp_replace_question(file_name), messages::ftp_question_title)) {
+        && !dialogs::ask_yes_no_default_no(messages::ftp_replace_question(file_name), messages::title_notice)) {
         file.abandon();
         panel.set_status_text(messages::ftp_download_kept);
         return;

@@ -5,11 +5,14 @@
 // The texts of the network commands as the user sees them.
 namespace net::messages {
 
+// Dialog titles.
+inline const QString title_notice = QStringLiteral("提示：");
+inline const QString title_notice_spaced = QStringLiteral("提 示：");
+inline const QString title_complete_ftp_settings = QStringLiteral("请完善FTP服务器配置才可以上传下载：");
+
 // FTP
 inline const QString ftp_settings_missing = QStringLiteral("FTP服务器配置没有添写！");
-inline const QString ftp_settings_missing_title = QStringLiteral("请完善FTP服务器配置才可以上传下载：");
 inline const QString ftp_choose_template = QStringLiteral("请选择笔录模板文件.ini上传");
-inline const QString ftp_choose_template_title = QStringLiteral("提示：");
 inline const QString ftp_login_failed = QStringLiteral("服务器帐号密码不对..");
 inline const QString ftp_upload_done = QStringLiteral("笔录模板文件.ini上传FTP服务器成功.");
 inline const QString ftp_upload_failed = QStringLiteral("笔录上传失败.");
@@ -17,7 +20,6 @@ inline const QString ftp_download_done = QStringLiteral("笔录模板.ini文件�
 inline const QString ftp_download_failed = QStringLiteral("笔录下载失败.");
 inline const QString ftp_text_not_gbk =
     QStringLiteral("FTP服务器配置中有服务器无法识别的字符（如表情符号、生僻字），请改用其他文字后再上传下载。");
-inline const QString ftp_question_title = QStringLiteral("提示：");
 inline QString ftp_replace_question(const QString &file_name)
 {
     return QStringLiteral("BL目录中已有笔录模板 ") + file_name + QStringLiteral("，是否用服务器上的文件替换它？");
@@ -25,7 +27,6 @@ inline QString ftp_replace_question(const QString &file_name)
 inline const QString ftp_download_kept = QStringLiteral("笔录下载已取消，BL目录中原有的笔录模板没有改动.");
 
 // Update check
-inline const QString update_title = QStringLiteral("提 示：");
 inline QString update_available(const QString &site)
 {
     return QStringLiteral("软件有新版本！ 请到 ") + site + QStringLiteral(" 下载新版本使用。。。");

@@ -45,7 +45,7 @@ void check_update(HttpClient &client)
     if (const QString failure = failure_text(answer); !failure.isEmpty()) {
         qCDebug(lcNet) << "update check failed:"
                        << (answer ? QStringLiteral("HTTP %1").arg(answer->status) : answer.reason());
-        dialogs::show_message(failure, messages::update_title);
+        dialogs::show_message(failure, messages::title_notice_spaced);
         return;
     }
 
@@ -62,9 +62,9 @@ void check_update(HttpClient &client)
 
     const QString gengxin = profile::Reader::from_bytes(text).value(QStringLiteral("set"), QStringLiteral("gengxin"));
     if (new_version_available(gengxin))
-        dialogs::show_message(messages::update_available(site_url()), messages::update_title);
+        dialogs::show_message(messages::update_available(site_url()), messages::title_notice_spaced);
     else
-        dialogs::show_message(messages::update_none, messages::update_title);
+        dialogs::show_message(messages::update_none, messages::title_notice_spaced);
 }
 
 } // namespace net

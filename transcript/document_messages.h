@@ -8,15 +8,17 @@
 // one place.
 namespace transcript::document_messages {
 
-inline const QString no_word_processor = QStringLiteral("电 脑 没 有 安 装 WORD 办 公 软 件.");
-inline const QString no_spreadsheet = QStringLiteral("电 脑 没 有 安 装 ExceL 办 公 软 件.");
-inline const QString title_cannot_save = QStringLiteral("无法保存笔录为Word文档：");
+// Dialog titles.
+inline const QString title_notice = QStringLiteral("提示：");
+inline const QString title_notice_spaced = QStringLiteral("提 示：");
+inline const QString title_error = QStringLiteral("错误：");
+inline const QString title_print_notice = QStringLiteral("打印提示：");
 inline const QString title_cannot_print = QStringLiteral("无法打印：");
 inline const QString title_cannot_print_spaced = QStringLiteral("无 法 打 印：");
-inline const QString title_notice = QStringLiteral("提 示：");
-inline const QString title_print_question = QStringLiteral("打印提示：");
-inline const QString title_error = QStringLiteral("错误：");
-inline const QString title_notice_unspaced = QStringLiteral("提示：");
+inline const QString title_cannot_save = QStringLiteral("无法保存笔录为Word文档：");
+
+inline const QString no_word_processor = QStringLiteral("电 脑 没 有 安 装 WORD 办 公 软 件.");
+inline const QString no_spreadsheet = QStringLiteral("电 脑 没 有 安 装 ExceL 办 公 软 件.");
 
 inline const QString template_filter = QStringLiteral("*.ini 笔录模板文件|*.ini");
 inline QString no_template_chosen()

@@ -20,11 +20,11 @@ namespace {
 bool form_complete(const TranscriptForm &form, const QString &incomplete_text)
 {
     if (form.text({Field::WorkUnit}).isEmpty()) {
-        dialogs::show_message(incomplete_text, msg::title_notice);
+        dialogs::show_message(incomplete_text, msg::title_notice_spaced);
         return false;
     }
     if (form.text({Field::EndHour}).isEmpty() || form.text({Field::EndMinute}).isEmpty()) {
-        dialogs::show_message(msg::no_end_time, msg::title_notice);
+        dialogs::show_message(msg::no_end_time, msg::title_notice_spaced);
         return false;
     }
     return true;
@@ -55,7 +55,7 @@ void start_office_window(CommandValues &values, office::WordProcessorLink::Modul
         return;
     }
     if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
-        dialogs::show_message(msg::no_window_system, msg::title_notice);
+        dialogs::show_message(msg::no_window_system, msg::title_notice_spaced);
         return;
     }
     office::WordProcessorLink::start_window(module);
@@ -85,7 +85,7 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
 
         bool saved = true;
         if (QFile::exists(files.document)) {
-            if (dialogs::ask_yes_no(msg::overwrite_question, msg::title_notice)) {
+            if (dialogs::ask_yes_no(msg::overwrite_question, msg::title_notice_spaced)) {
                 // The old document is replaced only by a complete new one.
                 waits::fixed_wait(waits::before_save_ms);
                 saved = link.save_document_as(files.document);
@@ -107,7 +107,7 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
             dialogs::show_message(msg::save_failed(files.document), msg::title_error);
             return;
         }
-        if (dialogs::ask_yes_no(msg::preview_question, msg::title_notice))
+        if (dialogs::ask_yes_no(msg::preview_question, msg::title_notice_spaced))
             preview_document(values, files.document);
     }
     values.status_text = msg::saved_in();
@@ -116,7 +116,7 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
 void preview_document(const CommandValues &values, const QString &path)
 {
     if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
-        dialogs::show_message(msg::no_window_system, msg::title_notice);
+        dialogs::show_message(msg::no_window_system, msg::title_notice_spaced);
         return;
     }
     office::WordProcessorLink::open_for_preview(values.word_processor_path, path);
@@ -124,7 +124,7 @@ void preview_document(const CommandValues &values, const QString &path)
 
 void print_command(TranscriptForm &form, CommandValues &values, office::WordProcessorLink &link)
 {
-    if (dialogs::ask_yes_no(msg::print_current_question, msg::title_print_question)) {
+    if (dialogs::ask_yes_no(msg::print_current_question, msg::title_print_notice)) {
         print_current_transcript(form, values, link);
         return;
     }
@@ -141,7 +141,7 @@ void print_command(TranscriptForm &form, CommandValues &values, office::WordProc
         return;
     }
     if (!path.contains(QStringLiteral("doc"), Qt::CaseSensitive)) {
-        dialogs::show_message(msg::print_mismatch, msg::title_notice);
+        dialogs::show_message(msg::print_mismatch, msg::title_notice_spaced);
         return;
     }
 

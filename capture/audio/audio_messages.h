@@ -5,6 +5,11 @@
 // The texts and titles of the recording panel, in one place.
 namespace capture::audio_messages {
 
+// Dialog titles.
+inline const QString title_notice = QStringLiteral("提示：");
+inline const QString title_notice_spaced = QStringLiteral("提 示：");
+inline const QString title_error = QStringLiteral("错误：");
+
 inline const QString started = QStringLiteral("笔录.录音开始...");
 inline const QString paused = QStringLiteral("笔录.暂停录音...");
 inline const QString resumed = QStringLiteral("笔录.继续录音...");
@@ -16,14 +21,10 @@ inline const QString save_filter = QStringLiteral("WAV录音文件|*.wav");
 inline const QString save_suffix = QStringLiteral("WAV");
 
 inline const QString no_file_name = QStringLiteral("没有输入WAV音频文件名称，请重新保存。");
-inline const QString no_file_name_title = QStringLiteral("提示：");
 inline const QString bad_audio_file = QStringLiteral("音频文件不正确，请选择正确音频文件播放...");
-inline const QString bad_audio_file_title = QStringLiteral("提 示：");
 
 // Our own: a recording that could not start, a save that failed, a
 // recording rescued after the program ended without saving it.
-inline const QString title_error = QStringLiteral("错误：");
-inline const QString title_notice = QStringLiteral("提示：");
 inline QString start_failed(const QString &reason)
 {
     return QStringLiteral("无法开始录音：") + reason + QStringLiteral("\n请检查麦克风（录音设备）后再试。");

@@ -139,7 +139,7 @@ void RecordingHandlers::stop_and_save()
         last_save_choice_ = paths::bl_dir() + u'/';
     const QString path = dialogs::choose_save_file(m::save_filter, m::save_suffix, last_save_choice_);
     if (path.isEmpty()) {
-        dialogs::show_message(m::no_file_name, m::no_file_name_title);
+        dialogs::show_message(m::no_file_name, m::title_notice);
         return;
     }
     if (const Status saved = recorder_.save(path, true); !saved) {
@@ -164,7 +164,7 @@ void RecordingHandlers::play()
     const QString path = dialogs::choose_folder_or_file();
     panel_.set_recording_path(path);
     if (path.isEmpty() || !looks_like_wav_path(path)) {
-        dialogs::show_message(m::bad_audio_file, m::bad_audio_file_title);
+        dialogs::show_message(m::bad_audio_file, m::title_notice_spaced);
         return;
     }
     panel_.set_status_text(m::playing);

@@ -316,7 +316,7 @@ private slots:
     {
         LockStore store;
         clear_lock(store);
-        QVERIFY(shown_once(take_shown(), messages::unlocked, messages::notice_title));
+        QVERIFY(shown_once(take_shown(), messages::unlocked, messages::title_notice_spaced));
         QCOMPARE(store.value(flag_name), QStringLiteral("0"));
     }
 
@@ -366,7 +366,7 @@ private slots:
             QTest::mouseClick(button(window, "setButton"), Qt::LeftButton);
         });
         open_set_password(store);
-        QVERIFY(shown_once(take_shown(), messages::locked, messages::notice_title));
+        QVERIFY(shown_once(take_shown(), messages::locked, messages::title_notice_spaced));
 
         QWidget main_window;
         modal::when_shown([](QWidget *login) {
