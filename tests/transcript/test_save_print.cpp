@@ -340,10 +340,10 @@ private slots:
 
         dialogs::clear_shown();
         dialogs::queue_answer(false); // choose a file
-        dialogs::queue_path(QFINDTESTDATA("data/print_sample.doc"));
+        dialogs::queue_path(QFINDTESTDATA("../data/print_sample.doc"));
         print_command(form, values, link);
         QCOMPARE(values.status_text, msg::printed_chosen);
-        QCOMPARE(values.template_path, QFINDTESTDATA("data/print_sample.doc"));
+        QCOMPARE(values.template_path, QFINDTESTDATA("../data/print_sample.doc"));
         QTRY_COMPARE_WITH_TIMEOUT(pdfs(), before + 2, 90000);
         // CUPS-PDF redistills the job without a text layer: the page is the proof.
         QTRY_COMPARE_WITH_TIMEOUT(test_support::pdf_pages(newest_pdf(out)), 1, 30000);

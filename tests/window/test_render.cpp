@@ -47,7 +47,7 @@ private slots:
     {
         scrivel = qEnvironmentVariable("SCRIVEL_BINARY_DIR") + QStringLiteral("/app/scrivel");
         QVERIFY(QFile::exists(scrivel));
-        fixture = QFINDTESTDATA("data/full_transcript.ini");
+        fixture = QFINDTESTDATA("../data/full_transcript.ini");
         QVERIFY(QFile::copy(qEnvironmentVariable("SCRIVEL_SOURCE_DIR") + QStringLiteral("/resources/Set.ini"),
                             home.filePath(QStringLiteral("Set.ini"))));
         // The template lies in BL under the very name a save would write.

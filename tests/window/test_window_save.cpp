@@ -44,7 +44,7 @@ private slots:
         MainWindow w;
         w.run_startup_sequence();
 
-        dialogs::queue_path(QFINDTESTDATA("data/full_transcript.ini"));
+        dialogs::queue_path(QFINDTESTDATA("../data/full_transcript.ini"));
         QVERIFY(test_support::trigger(w, "actionOpenTemplate"));
         QCOMPARE(w.text({Field::Name}), QStringLiteral("张三"));
 
