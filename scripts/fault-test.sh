@@ -170,7 +170,9 @@ audio_child = sys.argv[2]
 STARTED = "笔录.录音开始..."
 SAVED_PLAIN = "笔录.录音保存成功"
 CUT = "处中断"
+import atexit
 TONE = os.path.join(tempfile.mkdtemp(prefix="scrivel-fault-tone-"), "tone.wav")
+atexit.register(shutil.rmtree, os.path.dirname(TONE), True)
 
 def write_wav(path, frames):
     with open(path, "wb") as f:
