@@ -3,6 +3,8 @@
 // between two ticks is the longest time the window could neither paint nor
 // answer the window manager's ping. Saves the full transcript of
 // tests/data with the real LibreOffice and the fixed waits at full length.
+// For comparison, the same ticks over a plain pause of 3 s: the gaps that the
+// machine's load alone makes.
 //
 //   bench_save_stall [saves]      (5 unless given)
 //
@@ -10,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "office/word_processor_link.h"
+#include "platform/event_wait.h"
 #include "platform/paths.h"
 #include "platform_ui/busy_wait.h"
 #include "platform_ui/dialogs.h"
@@ -90,6 +93,19 @@ int main(int argc, char **argv)
         since_tick.restart();
     });
 
+    // The same ticks over a pause of the same wait: what the machine itself
+    // (other programs, the scheduler) costs the ticks.
+    QList<double> idle;
+    for (int i = 0; i < saves; ++i) {
+        longest = 0;
+        ticker.start(5);
+        since_tick.start();
+        waits::pause(3000);
+        longest = std::max(longest, double(since_tick.nsecsElapsed()) / 1e6);
+        ticker.stop();
+        idle << longest;
+    }
+
     QList<double> stalls, lengths;
     for (int i = 0; i < saves; ++i) {
         if (i > 0)
@@ -110,5 +126,6 @@ int main(int argc, char **argv)
     std::printf("platform %s, %d saves\n", qPrintable(QApplication::platformName()), saves);
     print("save (fixed waits 4.9 s included)", figures(lengths));
     print("longest stall during a save (goal <= 50)", figures(stalls));
+    print("longest gap over a 3 s pause (the machine)", figures(idle));
     return 0;
 }
