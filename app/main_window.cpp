@@ -301,6 +301,10 @@ void MainWindow::pour_catalogue(const settings::PhraseCatalogue &c)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!recording_allows_quit()) {
+        event->ignore();
+        return;
+    }
     run_close_action();
     event->accept();
 }
@@ -314,6 +318,8 @@ void MainWindow::run_close_action()
 
 void MainWindow::on_exit()
 {
+    if (!recording_allows_quit())
+        return;
     // Ends every event loop, modal ones included; main() returns 0.
     QCoreApplication::exit(0);
 }

@@ -147,6 +147,8 @@ private:
     void fill_start_time();
     void clear_form();
     void run_close_action();
+    // An unsaved recording is dropped only after a question (recording_actions.cpp).
+    bool recording_allows_quit();
     void connect_handlers();
     void keep_fields_on_one_line();
     void setup_video();

@@ -1,5 +1,6 @@
 // The recording panel's menu items and buttons, forwarded to the recording
-// handlers; and the rescue of a recording left unsaved by the last run.
+// handlers; the question before quitting drops an unsaved recording; and the
+// rescue of a recording left unsaved by the last run.
 #include "app/main_window.h"
 
 #include "app/capture_access.h"
@@ -57,13 +58,22 @@ void MainWindow::on_stop_playback()
     run_recording(capture::RecordingCommand::StopPlayback);
 }
 
+bool MainWindow::recording_allows_quit()
+{
+    // Handlers never made: nothing was recorded, and Qt Multimedia stays unloaded.
+    return !recording_ || capture_module()->may_discard_recording(*recording_);
+}
+
 void recover_unsaved_recordings_at_start()
 {
     const capture::RecoveryResult r = capture::recover_unsaved_recordings();
-    if (r.recovered.isEmpty() && r.failures.isEmpty())
-        return;
-    QString text = capture::audio_messages::recovered(r.recovered);
+    QStringList parts;
+    if (!r.recovered.isEmpty())
+        parts << capture::audio_messages::recovered(r.recovered);
+    if (!r.damaged.isEmpty())
+        parts << capture::audio_messages::damaged(r.damaged);
     if (!r.failures.isEmpty())
-        text += QStringLiteral("\n\n") + r.failures.join(u'\n');
-    dialogs::show_message(text, capture::audio_messages::title_notice);
+        parts << r.failures.join(u'\n');
+    if (!parts.isEmpty())
+        dialogs::show_message(parts.join(QStringLiteral("\n\n")), capture::audio_messages::title_notice);
 }

@@ -13,18 +13,27 @@
 namespace {
 
 // The program folder when it was given (--home), so that the desktop entry
-// starts the program on the same folder; "" for the executable's own.
+// starts the program on the same folder; "" for the default one (the
+// executable's folder, or ~/Scrivel of an installed program).
 QString given_home()
 {
     const QString home = paths::program_dir();
-    return QDir(home) == QDir(QCoreApplication::applicationDirPath()) ? QString() : home;
+    return QDir(home) == QDir(paths::default_program_dir()) ? QString() : home;
+}
+
+// An installed program's icon lies in its data folder; a copy in a folder of
+// its own has it beside the executable ("" lets the entry say so).
+QString icon_path()
+{
+    const QString data = paths::data_dir();
+    return data.isEmpty() ? QString() : data + QStringLiteral("/scrivel.png");
 }
 
 } // namespace
 
 void MainWindow::create_desktop_shortcut()
 {
-    shell::create_desktop_shortcut(QCoreApplication::applicationFilePath(), given_home());
+    shell::create_desktop_shortcut(QCoreApplication::applicationFilePath(), given_home(), icon_path());
 }
 
 void MainWindow::on_open_province_site(int index)

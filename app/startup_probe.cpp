@@ -38,15 +38,16 @@ double cpu_ms()
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-// VmRSS of /proc/self/status.
-long resident_kb()
+// A field of /proc/self/smaps_rollup in kB: Rss counts every page of the
+// shared libraries the process touched, Pss its share of them.
+long memory_kb(const QByteArray &field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+    for (const QByteArray &line : rollup.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
     return -1;
 }
 
@@ -60,7 +61,8 @@ public:
             done_ = true;
             const double since_start = ms_since_process_start();
             const double cpu = cpu_ms();
-            std::printf("startup_ms %.1f cpu_ms %.1f rss_kb %ld\n", since_start, cpu, resident_kb());
+            std::printf("startup_ms %.1f cpu_ms %.1f rss_kb %ld pss_kb %ld\n", since_start, cpu, memory_kb("Rss"),
+                        memory_kb("Pss"));
             std::fflush(stdout);
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         }

@@ -67,8 +67,8 @@ int main(int argc, char *argv[])
     {
         capture::AudioRecorder recorder;
         recorder.set_format(1, 8000, 16);
-        if (!recorder.start()) {
-            std::fprintf(stderr, "bench_audio: cannot record: %s\n", qPrintable(recorder.last_error()));
+        if (const Status started = recorder.start(); !started) {
+            std::fprintf(stderr, "bench_audio: cannot record: %s\n", qPrintable(started.reason()));
             return 1;
         }
         const qint64 frames_at_start = recorder.captured_frames();
@@ -111,10 +111,10 @@ int main(int argc, char *argv[])
         ::sync();
         QElapsedTimer t;
         t.start();
-        const capture::SaveResult r = capture::write_wav(saved, capture::WavFormat{}, hour);
+        const Status r = capture::write_wav(saved, capture::WavFormat{}, hour);
         save_ms.push_back(t.nsecsElapsed() / 1e6);
-        if (!r.ok) {
-            std::fprintf(stderr, "bench_audio: save failed: %s\n", qPrintable(r.reason));
+        if (!r) {
+            std::fprintf(stderr, "bench_audio: save failed: %s\n", qPrintable(r.reason()));
             return 1;
         }
         const QString synced = dir.filePath(QStringLiteral("copy-synced.wav"));

@@ -5,6 +5,7 @@
 #include "net/ftp_client.h"
 #include "net/http_client.h"
 #include "net/update_check.h"
+#include "platform/safe_file.h"
 #include "platform/event_wait.h"
 #include "platform_ui/dialogs.h"
 
@@ -76,18 +77,29 @@ bool curl_tool(const QStringList &arguments)
 
 // One command as the program runs it: connect and log in, change to
 // wwwroot, transfer; on a worker thread while this thread waits.
-bool program_ftp(const std::function<net::Outcome(net::FtpClient &)> &transfer)
+bool program_ftp(const std::function<Status(net::FtpClient &)> &transfer)
 {
     net::FtpClient client;
-    net::Outcome result;
+    Status result = Status::success();
     waits::run_off_ui_thread([&] {
         result = client.connect(host, user, user, 21, false);
         if (result) {
-            client.change_directory(QStringLiteral("wwwroot/"));
+            (void)client.change_directory(QStringLiteral("wwwroot/"));
             result = transfer(client);
         }
     });
-    return result.ok;
+    return result.ok();
+}
+
+// A download as the program keeps it: through the safe writer, committed.
+Status download_to(net::FtpClient &client, const QString &remote, const QString &target)
+{
+    safe_file::Writer file;
+    if (Status opened = file.open(target); !opened)
+        return opened;
+    if (Status fetched = client.download(remote, file, false); !fetched)
+        return fetched;
+    return file.commit();
 }
 
 } // namespace
@@ -116,8 +128,7 @@ int main(int argc, char *argv[])
         });
     const auto [down_program, down_curl] = side_by_side(
         [&] {
-            return program_ftp(
-                [&](net::FtpClient &c) { return c.download(QStringLiteral("bench.ini"), target, false); });
+            return program_ftp([&](net::FtpClient &c) { return download_to(c, QStringLiteral("bench.ini"), target); });
         },
         [&] {
             return curl_tool({QStringLiteral("-o"), target, ftp_url + QStringLiteral("bench_curl.ini")});
@@ -144,7 +155,7 @@ int main(int argc, char *argv[])
                 up_program, up_curl, up_program / up_curl);
     std::printf("FTP 10 MB download (connect, login, CWD, RETR): program %7.1f ms, curl tool %7.1f ms, ratio %.2f\n",
                 down_program, down_curl, down_program / down_curl);
-    std::printf("update check round trip (fetch soft.ini, keep the copy, read it): %.2f ms\n", check);
+    std::printf("update check round trip (fetch soft.ini, keep the copy, read the answer): %.2f ms\n", check);
     std::printf("HTTP page fetch of soft.ini alone: %.2f ms; 10 MB body: %.1f ms\n", page, http_10mb);
     std::printf("(median of %d runs each, loopback)\n", runs);
     return 0;

@@ -114,7 +114,6 @@ int main(int argc, char **argv)
         const bool saved = link.save_document_as(doc);
         const double s = t.nsecsElapsed() / 1e6;
         link.close_document();
-        link.quit_application();
 
         const QString out = tmp.filePath(QStringLiteral("bare-out"));
         QDir(out).removeRecursively();

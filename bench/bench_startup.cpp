@@ -89,6 +89,7 @@ struct Probe
     double startup_ms = 0;
     double cpu_ms = 0;
     double rss_kb = 0;
+    double pss_kb = 0;
 };
 
 // Starts a program with the start-up probe on and reads its line.
@@ -118,9 +119,9 @@ bool probe(const QString &program, const QStringList &args, Probe &figures)
     if (at < 0)
         return false;
     const QList<QByteArray> words = out.mid(at).split('\n').first().split(' ');
-    if (words.size() < 6)
+    if (words.size() < 8)
         return false;
-    figures = {words[1].toDouble(), words[3].toDouble(), words[5].toDouble()};
+    figures = {words[1].toDouble(), words[3].toDouble(), words[5].toDouble(), words[7].toDouble()};
     return true;
 }
 
@@ -173,7 +174,8 @@ int main(int argc, char **argv)
     // Pairs run in turn, so that both see the same load of the machine.
     const QString scrivel = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/scrivel");
     const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_floor_window");
-    QList<double> main_paint, main_cpu, main_rss, floor_paint, floor_cpu, floor_rss, paint_ratio, cpu_ratio, rss_ratio;
+    QList<double> main_paint, main_cpu, main_rss, main_pss, floor_paint, floor_cpu, floor_rss, floor_pss, paint_ratio,
+        cpu_ratio, rss_ratio, pss_ratio;
     for (int i = 0; i < runs; ++i) {
         Probe m, f;
         if (!probe(scrivel, {QStringLiteral("--home"), home.path()}, m) || !probe(floor, {}, f)) {
@@ -190,6 +192,9 @@ int main(int argc, char **argv)
         paint_ratio << m.startup_ms / f.startup_ms;
         cpu_ratio << m.cpu_ms / f.cpu_ms;
         rss_ratio << m.rss_kb / f.rss_kb;
+        main_pss << m.pss_kb / 1024;
+        floor_pss << f.pss_kb / 1024;
+        pss_ratio << m.pss_kb / f.pss_kb;
     }
     print("scrivel: process start -> first paint", figures(main_paint));
     print("floor window: process start -> first paint", figures(floor_paint));
@@ -197,8 +202,11 @@ int main(int argc, char **argv)
     print("floor window: CPU to first paint", figures(floor_cpu));
     print("scrivel: resident memory at first paint", figures(main_rss), "MB");
     print("floor window: resident memory at first paint", figures(floor_rss), "MB");
+    print("scrivel: Pss at first paint", figures(main_pss), "MB");
+    print("floor window: Pss at first paint", figures(floor_pss), "MB");
     print("first paint, scrivel / floor (goal <= 1.5)", figures(paint_ratio), "x");
     print("CPU to first paint, scrivel / floor (goal <= 2)", figures(cpu_ratio), "x");
-    print("memory at first paint, scrivel / floor (goal <= 1.5)", figures(rss_ratio), "x");
+    print("resident memory, scrivel / floor (goal <= 1.5)", figures(rss_ratio), "x");
+    print("Pss at first paint, scrivel / floor", figures(pss_ratio), "x");
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "net/cookie_store.h"
 
+#include "platform/safe_file.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace net {
@@ -37,10 +37,10 @@ CookieStore::CookieStore(const QString &file) : file_(file) {}
 QList<CookieStore::Cookie> CookieStore::cookies() const
 {
     QList<Cookie> result;
-    QFile f(file_);
-    if (!f.open(QIODevice::ReadOnly))
+    const Result<safe_file::Contents> contents = safe_file::read(file_);
+    if (!contents)
         return result;
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    const QList<QByteArray> lines = contents->bytes.split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 3)
@@ -49,7 +49,7 @@ QList<CookieStore::Cookie> CookieStore::cookies() const
     return result;
 }
 
-Outcome CookieStore::set_cookie(const QByteArray &url, const QByteArray &name, const QByteArray &value)
+Status CookieStore::set_cookie(const QByteArray &url, const QByteArray &name, const QByteArray &value)
 {
     const Cookie cookie{flat(url), flat(name), flat(value)};
     QList<Cookie> all = cookies();
@@ -64,17 +64,14 @@ Outcome CookieStore::set_cookie(const QByteArray &url, const QByteArray &name, c
         all.append(cookie);
 
     if (!QDir().mkpath(QFileInfo(file_).absolutePath()))
-        return Outcome::failure(QStringLiteral("cannot create the folder of ") + file_);
-    QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly))
-        return Outcome::failure(QStringLiteral("cannot write ") + file_ + u' ' + out.errorString());
-    // Owner only before anything is written into it.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return Failure(QStringLiteral("cannot create the folder of ") + file_);
+    QByteArray bytes;
     for (const Cookie &c : all)
-        out.write(c.url + '\t' + c.name + '\t' + c.value + '\n');
-    if (!out.commit())
-        return Outcome::failure(QStringLiteral("cannot write ") + file_ + u' ' + out.errorString());
-    return Outcome::success();
+        bytes += c.url + '\t' + c.name + '\t' + c.value + '\n';
+    safe_file::WriteOptions options;
+    options.owner_only = true;
+    options.sync = false; // cookies a server can set again
+    return safe_file::write(file_, bytes, options);
 }
 
 } // namespace net

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/outcome.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,7 +10,9 @@ namespace net {
 
 // The user's cookie store: a file readable by its owner only (mode 0600),
 // one cookie a line: URL, name and value separated by tabs. A cookie set
-// again for the same URL and name replaces the earlier one.
+// again for the same URL and name replaces the earlier one. The file is
+// replaced whole through the safe writer: a link or a 0444 file in its place
+// is refused and left as it is.
 class CookieStore
 {
 public:
@@ -27,7 +29,7 @@ public:
     explicit CookieStore(const QString &file);
 
     QString file() const { return file_; }
-    Outcome set_cookie(const QByteArray &url, const QByteArray &name, const QByteArray &value);
+    Status set_cookie(const QByteArray &url, const QByteArray &name, const QByteArray &value);
     QList<Cookie> cookies() const;
 
 private:

@@ -1,33 +1,24 @@
 #include "net/ftp_client.h"
 
-#include "net/curl_init.h"
+#include "net/curl_handles.h"
 #include "net/stall_guard.h"
 #include "platform/gbk.h"
+#include "platform/safe_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <curl/curl.h>
 
 namespace net {
 
 struct FtpClient::Session
 {
-    CURL *curl = nullptr;
+    curl::Easy curl; // its cleanup closes the connection
     QByteArray base; // "ftp://host:port/"
     QByteArray user;
     QByteArray password;
     QByteArray directory; // current remote directory, encoded, ends in "/" or empty
     bool passive = false;
     mutable char error[CURL_ERROR_SIZE] = {};
-
-    ~Session()
-    {
-        if (curl)
-            curl_easy_cleanup(curl); // closes the connection
-    }
 };
 
 FtpClient::FtpClient() = default;
@@ -60,7 +51,7 @@ bool fit_for_url(const QString &text)
 // Options every command shares; curl_easy_reset keeps the open connection.
 void FtpClient::prepare(const QByteArray &remote) const
 {
-    CURL *curl = session_->curl;
+    CURL *curl = session_->curl.get();
     curl_easy_reset(curl);
     const QByteArray url = session_->base + remote;
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -81,34 +72,43 @@ void FtpClient::prepare(const QByteArray &remote) const
     session_->error[0] = '\0';
 }
 
-Outcome FtpClient::perform(const char *what) const
+Status FtpClient::perform(const char *what) const
 {
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(deadline_ - steady_clock::now());
+    if (left.count() <= 0)
+        return Failure(QString::fromLatin1(what)
+                           + QStringLiteral(": over the %1 s of the command").arg(limits_.command_seconds),
+                       ErrorKind::TimedOut);
+    CURL *curl = session_->curl.get();
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     StallGuard stall(limits_.stall_seconds);
-    stall.attach(session_->curl);
-    const CURLcode code = curl_easy_perform(session_->curl);
+    stall.attach(curl);
+    const CURLcode code = curl_easy_perform(curl);
     if (code == CURLE_OK)
-        return Outcome::success();
+        return Status::success();
     if (stall.fired())
-        return Outcome::failure(QString::fromLatin1(what)
-                                + QStringLiteral(": no byte moved for %1 s").arg(limits_.stall_seconds));
+        return Failure(QString::fromLatin1(what)
+                           + QStringLiteral(": no byte moved for %1 s").arg(limits_.stall_seconds),
+                       ErrorKind::TimedOut);
     // The error buffer may hold a detail of an earlier step; the code's own
     // text comes first.
     QString why = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(curl_easy_strerror(code));
     if (session_->error[0])
         why += QStringLiteral(" (") + QString::fromUtf8(session_->error) + u')';
-    return Outcome::failure(why);
+    return Failure(why, code == CURLE_OPERATION_TIMEDOUT ? ErrorKind::TimedOut : ErrorKind::Other);
 }
 
-Outcome FtpClient::connect(const QString &host, const QString &user, const QString &password, int port, bool passive)
+Status FtpClient::connect(const QString &host, const QString &user, const QString &password, int port, bool passive)
 {
     session_.reset();
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(limits_.command_seconds);
     if (!fit_for_url(host))
-        return Outcome::failure(QStringLiteral("connect: unusable server address \"%1\"").arg(host));
-    ensure_curl();
+        return Failure(QStringLiteral("connect: unusable server address \"%1\"").arg(host));
     auto session = std::make_unique<Session>();
-    session->curl = curl_easy_init();
+    session->curl = curl::make_easy();
     if (!session->curl)
-        return Outcome::failure(QStringLiteral("connect: no FTP session"));
+        return Failure(QStringLiteral("connect: no FTP session"));
     session->base = "ftp://" + gbk::encode(host) + ':' + QByteArray::number(port) + '/';
     session->user = gbk::encode(user);
     session->password = gbk::encode(password);
@@ -117,35 +117,35 @@ Outcome FtpClient::connect(const QString &host, const QString &user, const QStri
 
     // Logs in and stays in the login directory; nothing is transferred.
     prepare(QByteArray());
-    curl_easy_setopt(session_->curl, CURLOPT_NOBODY, 1L);
-    Outcome result = perform("connect");
+    curl_easy_setopt(session_->curl.get(), CURLOPT_NOBODY, 1L);
+    Status result = perform("connect");
     if (!result)
         session_.reset();
     return result;
 }
 
-Outcome FtpClient::change_directory(const QString &path)
+Status FtpClient::change_directory(const QString &path)
 {
     if (!session_)
-        return Outcome::failure(QStringLiteral("change directory: not connected"));
+        return Failure(QStringLiteral("change directory: not connected"));
     QByteArray directory = session_->directory + url_path_of(path);
     if (!directory.isEmpty() && !directory.endsWith('/'))
         directory += '/';
     prepare(directory);
-    curl_easy_setopt(session_->curl, CURLOPT_NOBODY, 1L);
-    Outcome result = perform("change directory");
+    curl_easy_setopt(session_->curl.get(), CURLOPT_NOBODY, 1L);
+    Status result = perform("change directory");
     if (result)
         session_->directory = directory;
     return result;
 }
 
-Outcome FtpClient::upload(const QString &local_path, const QString &remote_name, bool text)
+Status FtpClient::upload(const QString &local_path, const QString &remote_name, bool text)
 {
     if (!session_)
-        return Outcome::failure(QStringLiteral("upload: not connected"));
+        return Failure(QStringLiteral("upload: not connected"));
     QFile file(local_path);
     if (!QFileInfo(local_path).isFile() || !file.open(QIODevice::ReadOnly))
-        return Outcome::failure(QStringLiteral("upload: cannot read ") + local_path);
+        return Failure(QStringLiteral("upload: cannot read ") + local_path);
 
     auto on_read = +[](char *buffer, size_t size, size_t count, void *user) -> size_t {
         auto *f = static_cast<QFile *>(user);
@@ -153,7 +153,7 @@ Outcome FtpClient::upload(const QString &local_path, const QString &remote_name,
         return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
     };
     prepare(session_->directory + url_path_of(remote_name));
-    CURL *curl = session_->curl;
+    CURL *curl = session_->curl.get();
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, on_read);
@@ -163,33 +163,32 @@ Outcome FtpClient::upload(const QString &local_path, const QString &remote_name,
     return perform("upload");
 }
 
-Outcome FtpClient::download(const QString &remote_name, const QString &local_path, bool text)
+Status FtpClient::download(const QString &remote_name, safe_file::Writer &into, bool text)
 {
     if (!session_)
-        return Outcome::failure(QStringLiteral("download: not connected"));
-    QDir().mkpath(QFileInfo(local_path).absolutePath());
-    QSaveFile file(local_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(QStringLiteral("download: cannot write ") + local_path + u' ' + file.errorString());
+        return Failure(QStringLiteral("download: not connected"));
+    if (!into.is_open())
+        return Failure(QStringLiteral("download: no file to write into"));
 
+    struct Sink
+    {
+        safe_file::Writer *file;
+        Status written = Status::success();
+    } sink{&into};
     auto on_write = +[](char *data, size_t size, size_t count, void *user) -> size_t {
-        auto *f = static_cast<QSaveFile *>(user);
-        const qint64 n = static_cast<qint64>(size * count);
-        return f->write(data, n) == n ? size * count : 0;
+        auto *s = static_cast<Sink *>(user);
+        s->written = s->file->append(data, static_cast<qsizetype>(size * count));
+        return s->written ? size * count : 0;
     };
     prepare(session_->directory + url_path_of(remote_name));
-    CURL *curl = session_->curl;
+    CURL *curl = session_->curl.get();
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
-    Outcome result = perform("download");
-    if (!result) {
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit())
-        return Outcome::failure(QStringLiteral("download: cannot replace ") + local_path + u' ' + file.errorString());
+    const Status result = perform("download");
+    if (!sink.written)
+        return sink.written; // a full disk says so, not "write error"
     return result;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
-#include "net/outcome.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+
+namespace safe_file {
+class Writer;
+}
 
 namespace net {
 
@@ -19,6 +24,10 @@ public:
     {
         int connect_seconds = 15;
         int stall_seconds = 30; // a transfer that moves no byte for this long fails
+        // connect() starts a command: it and every call after it, until the
+        // next connect(), end within this many seconds in all, however
+        // slowly the server trickles (ErrorKind::TimedOut).
+        int command_seconds = 60;
     };
 
     FtpClient();
@@ -28,15 +37,15 @@ public:
 
     // Closes the previous connection, then connects and logs in. Without the
     // passive flag data connections are active (the server connects back).
-    Outcome connect(const QString &host, const QString &user, const QString &password, int port, bool passive);
+    Status connect(const QString &host, const QString &user, const QString &password, int port, bool passive);
     // Relative to the current remote directory; fails when there is no
     // connection or the server refuses the directory.
-    Outcome change_directory(const QString &path);
+    Status change_directory(const QString &path);
     // text false: binary (image) transfer.
-    Outcome upload(const QString &local_path, const QString &remote_name, bool text);
-    // Written to a temporary file beside local_path and renamed over it only
-    // when complete: a failed download leaves the old file as it was.
-    Outcome download(const QString &remote_name, const QString &local_path, bool text);
+    Status upload(const QString &local_path, const QString &remote_name, bool text);
+    // Into an open writer, which the caller commits or abandons: a failed
+    // download leaves the file it replaces as it was.
+    Status download(const QString &remote_name, safe_file::Writer &into, bool text);
 
     bool connected() const;
     void set_limits(const Limits &limits) { limits_ = limits; }
@@ -47,10 +56,11 @@ public:
 private:
     struct Session;
     void prepare(const QByteArray &remote) const;
-    Outcome perform(const char *what) const;
+    Status perform(const char *what) const;
 
     std::unique_ptr<Session> session_;
     Limits limits_;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 } // namespace net

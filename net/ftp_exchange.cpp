@@ -3,8 +3,13 @@
 #include "net/net_log.h"
 #include "net/net_messages.h"
 #include "platform/event_wait.h"
+#include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform/safe_file.h"
 #include "platform_ui/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -19,12 +24,12 @@ bool unsafe_in_file_name(QChar c)
 
 // Connect and login failures all read "服务器帐号密码不对.." to the user; the
 // real reason goes to standard error for whoever sets the server up.
-void report(const Outcome &outcome)
+void report(const Status &outcome)
 {
     if (outcome)
         return;
-    qCDebug(lcNet) << outcome.reason;
-    std::fprintf(stderr, "scrivel: FTP %s\n", outcome.reason.toLocal8Bit().constData());
+    qCDebug(lcNet) << outcome.reason();
+    std::fprintf(stderr, "scrivel: FTP %s\n", outcome.reason().toLocal8Bit().constData());
 }
 
 } // namespace
@@ -53,12 +58,20 @@ QString FtpExchange::checked_name(const FtpPanel &panel)
         dialogs::show_message(messages::ftp_settings_missing, messages::ftp_settings_missing_title);
         return QString();
     }
+    // The server gets GBK: a character outside it would go as "?", and two
+    // names would land on one file.
+    for (const QString &text : {panel.ftp_address(), panel.ftp_account(), panel.ftp_password(), name}) {
+        if (!gbk::holds(text)) {
+            dialogs::show_message(messages::ftp_text_not_gbk, messages::ftp_settings_missing_title);
+            return QString();
+        }
+    }
     return name;
 }
 
-Outcome FtpExchange::connect(const Login &login)
+Status FtpExchange::connect(const Login &login)
 {
-    return client_.connect(login.address, login.account, login.password, port, false);
+    return client_.connect(login.address, login.account, login.password, port_, false);
 }
 
 void FtpExchange::upload(FtpPanel &panel)
@@ -74,12 +87,12 @@ void FtpExchange::upload(FtpPanel &panel)
     }
 
     const Login account{panel.ftp_address(), panel.ftp_account(), panel.ftp_password()};
-    Outcome login, sent;
+    Status login = Failure(QStringLiteral("not tried")), sent = login;
     waits::run_off_ui_thread([&] {
         login = connect(account);
         if (!login)
             return;
-        client_.change_directory(remote_directory); // missing: the login directory serves
+        (void)client_.change_directory(remote_directory); // missing: the login directory serves
         sent = client_.upload(path, name + QStringLiteral(".ini"), false);
     });
     report(login);
@@ -99,22 +112,46 @@ void FtpExchange::download(FtpPanel &panel)
     const QString file_name = name + QStringLiteral(".ini");
     const QString local = paths::in_bl(file_name);
 
+    // Through the safe writer, opened before anything is contacted: a link,
+    // a device or a 0444 file where the template would go is refused and
+    // stays as it is; the download lands in a temporary file beside it.
+    QDir().mkpath(paths::bl_dir());
+    safe_file::Writer file;
+    if (const Status opened = file.open(local); !opened) {
+        report(opened);
+        panel.set_status_text(messages::ftp_download_failed);
+        return;
+    }
+
     const Login account{panel.ftp_address(), panel.ftp_account(), panel.ftp_password()};
-    Outcome login, fetched;
+    Status login = Failure(QStringLiteral("not tried")), fetched = login;
     waits::run_off_ui_thread([&] {
         login = connect(account);
         if (!login)
             return;
-        client_.change_directory(remote_directory);
-        fetched = client_.download(file_name, local, false);
+        (void)client_.change_directory(remote_directory); // as for upload
+        fetched = client_.download(file_name, file, false);
     });
     report(login);
-    if (login)
-        report(fetched);
-    if (!login)
+    if (!login) {
         panel.set_status_text(messages::ftp_login_failed);
-    else
-        panel.set_status_text(fetched ? messages::ftp_download_done : messages::ftp_download_failed);
+        return;
+    }
+    report(fetched);
+    if (!fetched) {
+        panel.set_status_text(messages::ftp_download_failed);
+        return;
+    }
+    // A template in BL is evidence: replaced only when the officer says so.
+    if (QFileInfo::exists(file.target())
+        && !dialogs::ask_yes_no_default_no(messages::ftp_replace_question(file_name), messages::ftp_question_title)) {
+        file.abandon();
+        panel.set_status_text(messages::ftp_download_kept);
+        return;
+    }
+    const Status kept = file.commit();
+    report(kept);
+    panel.set_status_text(kept ? messages::ftp_download_done : messages::ftp_download_failed);
 }
 
 } // namespace net

@@ -20,6 +20,8 @@ public:
     void download(FtpPanel &panel);
 
     FtpClient &client() { return client_; }
+    // Tests point the commands at a server of their own.
+    void set_server_port(int server_port) { port_ = server_port; }
 
     // The typed name made safe as a file name: "/", "\", "..", control
     // characters and the other characters a file name cannot hold become "_";
@@ -29,17 +31,19 @@ public:
     static bool looks_like_template(const QString &path);
 
 private:
-    // The emptiness check of both commands; the name to use, or "" after
-    // the message box.
+    // The checks of both commands before anything is contacted (boxes
+    // filled, text the server can hold); the name to use, or "" after the
+    // message box.
     static QString checked_name(const FtpPanel &panel);
     // Read from the panel on the user-interface thread, used on the worker.
     struct Login
     {
         QString address, account, password;
     };
-    Outcome connect(const Login &login);
+    Status connect(const Login &login);
 
     FtpClient client_;
+    int port_ = port;
 };
 
 } // namespace net

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/cookie_store.h"
-#include "net/outcome.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,13 +15,21 @@ namespace net {
 class HttpClient
 {
 public:
-    // Limits that keep a dead or hostile server from hanging the program or
-    // filling its memory.
+    // Limits that keep a dead, slow or hostile server from hanging the
+    // program or filling its memory.
     struct Limits
     {
         int connect_seconds = 15;
         int stall_seconds = 30;                // no byte moved for this long fails
+        int total_seconds = 60;                // the whole request, however the bytes trickle
         qsizetype max_body = 16 * 1024 * 1024; // a larger body is a failure
+    };
+
+    // A complete answer: the status line's code and the whole body.
+    struct Page
+    {
+        int status = 0;
+        QByteArray body;
     };
 
     HttpClient();
@@ -35,9 +43,14 @@ public:
     QByteArray request(const QString &url);
     // The body up to its first zero byte, bytes unchanged; "" on failure.
     QByteArray get_page_text(const QString &url);
+    // The answer with its status, only when it arrived whole: a request
+    // that could not be sent, a server that did not answer in time
+    // (ErrorKind::TimedOut), a body cut short or larger than the limit
+    // (ErrorKind::TooLarge) fail. An error page is an answer.
+    Result<Page> get(const QString &url);
 
     bool busy() const { return busy_; }
-    const Outcome &last_outcome() const { return last_; }
+    const Status &last_outcome() const { return last_; }
     const CookieStore &cookie_store() const { return cookies_; }
     void set_limits(const Limits &limits) { limits_ = limits; }
 
@@ -46,14 +59,15 @@ public:
     static const char *user_agent();
 
 private:
+    struct Target;
     struct Response;
-    Response fetch(const QString &url) const;
+    Response exchange(const QString &url);
+    Response fetch(const Target &target) const;
     void capture_cookies(const QByteArray &raw_headers, const QString &host);
 
     CookieStore cookies_;
     Limits limits_;
-    QByteArray body_;
-    Outcome last_;
+    Status last_ = Status::success();
     bool busy_ = false;
 };
 

@@ -44,25 +44,32 @@ int leading_number(const QString &text)
 
 } // namespace
 
-QString host_of(const QString &url)
+UrlParts split_url(const QString &url)
 {
     const QString part = host_part(url);
     const qsizetype colon = part.indexOf(u':');
-    return lower_ascii(colon < 0 ? part : part.left(colon));
+    UrlParts parts;
+    parts.host = lower_ascii(colon < 0 ? part : part.left(colon));
+    parts.port = colon < 0 ? 80 : leading_number(part.mid(colon + 1));
+    const qsizetype at = url.indexOf(parts.host, 0, Qt::CaseInsensitive);
+    const qsizetype slash = at < 0 ? -1 : url.indexOf(u'/', at);
+    parts.path = slash < 0 ? QStringLiteral("/") : url.mid(slash);
+    return parts;
+}
+
+QString host_of(const QString &url)
+{
+    return split_url(url).host;
 }
 
 int port_of(const QString &url)
 {
-    const QString part = host_part(url);
-    const qsizetype colon = part.indexOf(u':');
-    return colon < 0 ? 80 : leading_number(part.mid(colon + 1));
+    return split_url(url).port;
 }
 
 QString path_of(const QString &url)
 {
-    const qsizetype at = url.indexOf(host_of(url), 0, Qt::CaseInsensitive);
-    const qsizetype slash = at < 0 ? -1 : url.indexOf(u'/', at);
-    return slash < 0 ? QStringLiteral("/") : url.mid(slash);
+    return split_url(url).path;
 }
 
 } // namespace net

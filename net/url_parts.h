@@ -15,4 +15,13 @@ int port_of(const QString &url);
 // the URL, to the end (query included); "/" when there is none.
 QString path_of(const QString &url);
 
+// The three at once, the URL split a single time.
+struct UrlParts
+{
+    QString host;
+    int port = 80;
+    QString path;
+};
+UrlParts split_url(const QString &url);
+
 } // namespace net

@@ -39,7 +39,7 @@ Status write_blank_document(const QString &path)
 {
     const QByteArray bytes = blank_doc_bytes();
     if (bytes.isEmpty())
-        return Status::failed(QStringLiteral("the compiled-in blank document is missing"));
+        return Failure(QStringLiteral("the compiled-in blank document is missing"));
     return write_file(path, bytes);
 }
 
@@ -47,17 +47,14 @@ Status write_file(const QString &path, const QByteArray &bytes)
 {
     safe_file::WriteOptions options;
     options.confined_to = QFileInfo(path).absolutePath();
-    const ::Status result = safe_file::write(path, bytes, options);
-    if (!result)
-        return Status::failed(result.reason());
-    return done();
+    return safe_file::write(path, bytes, options);
 }
 
 Status copy_over(const QString &from, const QString &to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return Status::failed(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
+        return Failure(QStringLiteral("cannot read %1: %2").arg(from, in.errorString()));
     return write_file(to, in.readAll());
 }
 

@@ -17,7 +17,7 @@ Status print_pdf(const QString &pdf, const QString &title)
     if (lp.isEmpty() && is_executable_file(QStringLiteral("/usr/bin/lp")))
         lp = QStringLiteral("/usr/bin/lp");
     if (lp.isEmpty())
-        return Status::failed(QStringLiteral("no lp (CUPS client) on this machine"));
+        return Failure(QStringLiteral("no lp (CUPS client) on this machine"));
     // A4 paper, as the transcript's own page.
     const launcher::RunResult result =
         launcher::run(launcher::Command(lp,
@@ -25,9 +25,9 @@ Status print_pdf(const QString &pdf, const QString &title)
                                          QStringLiteral("--"), pdf}),
                       kLpTimeoutMs);
     if (!result.ok())
-        return Status::failed(QStringLiteral("printing %1: %2 %3")
-                                  .arg(pdf, result.reason, QString::fromLocal8Bit(result.output.trimmed())));
-    return done();
+        return Failure(QStringLiteral("printing %1: %2 %3")
+                           .arg(pdf, result.reason, QString::fromLocal8Bit(result.output.trimmed())));
+    return Status::success();
 }
 
 } // namespace office

@@ -62,7 +62,7 @@ QString fontconfig_file()
         safe_file::WriteOptions options;
         options.sync = false; // made again at the next run if lost
         // Without it LibreOffice still converts, only with its own fallback fonts.
-        if (const ::Status written = safe_file::write(path, conf, options); !written)
+        if (const Status written = safe_file::write(path, conf, options); !written)
             qCInfo(lcOffice) << "font settings not written:" << written.reason();
     }
     return path;
@@ -83,6 +83,14 @@ QStringList soffice_environment()
 
 void remove_stale_profiles()
 {
+    // A warm office holds the lock of its profile as long as it runs.
+    const QStringList warm =
+        QDir(paths::cache_dir()).entryList({QStringLiteral("lo-warm-??????")}, QDir::Dirs | QDir::Hidden);
+    for (const QString &name : warm) {
+        const QString dir = paths::cache_dir() + u'/' + name;
+        if (FileLock(dir, 0).held())
+            QDir(dir).removeRecursively();
+    }
     const FileLock lock(paths::cache_dir(), 0);
     if (!lock.held())
         return;
@@ -97,16 +105,16 @@ namespace {
 Status run_soffice_here(const QString &soffice, const QStringList &args)
 {
     if (soffice.isEmpty())
-        return Status::failed(QStringLiteral("no soffice"));
+        return Failure(QStringLiteral("no soffice"));
     QDir().mkpath(paths::cache_dir());
     // One soffice at a time for all windows and programs of this user: a
     // second run (another window saving, a render) waits for the first.
     const FileLock lock(paths::cache_dir(), kSofficeTimeoutMs);
     if (!lock.held())
-        return Status::failed(lock.reason());
+        return Failure(lock.reason());
     const QTemporaryDir profile(paths::cache_dir() + QStringLiteral("/lo-profile-XXXXXX"));
     if (!profile.isValid())
-        return Status::failed(QStringLiteral("no LibreOffice profile folder: ") + profile.errorString());
+        return Failure(QStringLiteral("no LibreOffice profile folder: ") + profile.errorString());
     launcher::Command command(soffice,
                               QStringList{QStringLiteral("--headless"), QStringLiteral("--invisible"),
                                           QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
@@ -119,8 +127,8 @@ Status run_soffice_here(const QString &soffice, const QStringList &args)
     command.end_session_on_exit = true;
     const launcher::RunResult result = launcher::run(command, kSofficeTimeoutMs);
     if (!result.ok())
-        return Status::failed(result.reason);
-    return done();
+        return Failure(result.reason);
+    return Status::success();
 }
 
 } // namespace
@@ -129,7 +137,7 @@ Status run_soffice(const QString &soffice, const QStringList &args)
 {
     // The wait for another run's lock and the removal of the profile (a few
     // hundred files) as well as the run itself: the window keeps painting.
-    Status status = done();
+    Status status = Status::success();
     waits::run_off_ui_thread([&] { status = run_soffice_here(soffice, args); });
     return status;
 }
@@ -139,11 +147,11 @@ Result<QString> convert(const QString &soffice, const QString &input, const QStr
     const Status ran =
         run_soffice(soffice, {QStringLiteral("--convert-to"), target, QStringLiteral("--outdir"), out_dir, input});
     if (!ran)
-        return Result<QString>::failed(QStringLiteral("converting %1 to %2: %3").arg(input, target, ran.reason()));
+        return Failure(QStringLiteral("converting %1 to %2: %3").arg(input, target, ran.reason()));
     const QString ext = target.section(QLatin1Char(':'), 0, 0);
     const QFileInfoList out = QDir(out_dir).entryInfoList({QStringLiteral("*.") + ext}, QDir::Files);
     if (out.size() != 1 || out.first().size() == 0)
-        return Result<QString>::failed(
+        return Failure(
             QStringLiteral("soffice wrote no %1 file for %2 (it exits 0 when it cannot load a file)").arg(ext, input));
     return out.first().absoluteFilePath();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "office/result.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,8 @@ bool is_executable_file(const QString &path);
 QStringList soffice_environment();
 
 // Removes the private profiles that killed runs left in the cache folder,
-// unless a run is going on (it holds the lock that every run takes).
+// unless a run is going on (it holds the lock that every run takes), and
+// those of warm offices that are gone (a running one holds its profile's lock).
 void remove_stale_profiles();
 
 // Runs a headless soffice with the private profile and the given arguments,

@@ -6,6 +6,8 @@
 #include "office/printer_state.h"
 #include "office/printing.h"
 #include "office/soffice.h"
+#include "office/warm_office.h"
+#include "platform/event_wait.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -24,6 +26,31 @@ QString text_file_kind(const QString &path)
     return QFileInfo(path).suffix().toLower();
 }
 
+// A warm conversion answers in well under a second; the bound also covers a
+// LibreOffice that is still loading (a save right after the start).
+constexpr int kWarmTimeoutMs = 30000;
+
+// Converts through the program's warm office when it keeps one (and starts
+// it again when it has ended). Whatever it fails for, a cold run follows:
+// what it may have left in out_dir is removed first.
+Result<QString> warm_convert(const QString &input, const QString &target, const QString &out_dir)
+{
+    WarmOffice *warm = WarmOffice::current();
+    if (!warm)
+        return Failure(QStringLiteral("no warm office"));
+    const QString format = target.section(QLatin1Char(':'), 0, 0);
+    const QString out = out_dir + u'/' + QFileInfo(input).completeBaseName() + u'.' + format;
+    Status converted = warm->start();
+    if (converted)
+        converted = warm->convert(input, out, format, kWarmTimeoutMs);
+    if (!converted) {
+        qCInfo(lcOffice).noquote() << "warm conversion failed, converting cold:" << converted.reason();
+        QFile::remove(out);
+        return converted.failure();
+    }
+    return out;
+}
+
 } // namespace
 
 struct WordProcessorLink::Impl
@@ -37,7 +64,6 @@ struct WordProcessorLink::Impl
     Kind kind = Kind::None;
     QString path;
     QString soffice;
-    bool visible = false;
     bool printer_paused = false;
 
     QString soffice_path()
@@ -55,8 +81,7 @@ struct WordProcessorLink::Impl
     Result<QString> source_in(const QTemporaryDir &tmp) const
     {
         if (kind == Kind::File && !typed.isEmpty()) // refuse rather than drop the typing
-            return Result<QString>::failed(
-                QStringLiteral("text was typed into %1, which keeps its own content").arg(path));
+            return Failure(QStringLiteral("text was typed into %1, which keeps its own content").arg(path));
         if (kind == Kind::File && text_file_kind(path) != QLatin1String("txt"))
             return path;
         QList<TypedRun> runs = typed;
@@ -64,7 +89,7 @@ struct WordProcessorLink::Impl
         if (kind == Kind::File) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
-                return Result<QString>::failed(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+                return Failure(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
             TypedRun plain;
             plain.alignment = Alignment::Left;
             plain.text = gbk::decode_file_text(f.readAll());
@@ -73,11 +98,11 @@ struct WordProcessorLink::Impl
         }
         const QByteArray xml = flat_odt(runs, end, kind == Kind::Typed ? page_header : QString());
         if (xml.isEmpty())
-            return Result<QString>::failed(QStringLiteral("the compiled-in blank document is unusable"));
+            return Failure(QStringLiteral("the compiled-in blank document is unusable"));
         const QString file = tmp.filePath(QStringLiteral("document.fodt"));
         const Status written = write_file(file, xml);
         if (!written)
-            return Result<QString>::failed(written.reason());
+            return written.failure();
         return file;
     }
 
@@ -85,18 +110,24 @@ struct WordProcessorLink::Impl
     Result<QString> convert_to(const QTemporaryDir &tmp, const QString &target)
     {
         if (!open)
-            return Result<QString>::failed(QStringLiteral("no document is open"));
+            return Failure(QStringLiteral("no document is open"));
         if (!tmp.isValid())
-            return Result<QString>::failed(QStringLiteral("no temporary folder: ") + tmp.errorString());
+            return Failure(QStringLiteral("no temporary folder: ") + tmp.errorString());
         const QString sof = soffice_path();
         if (sof.isEmpty())
-            return Result<QString>::failed(QStringLiteral("LibreOffice (soffice) not found"));
+            return Failure(QStringLiteral("LibreOffice (soffice) not found"));
         const Result<QString> src = source_in(tmp);
         if (!src)
             return src;
         const QString out_dir = tmp.filePath(QStringLiteral("out"));
         if (!QDir().mkpath(out_dir))
-            return Result<QString>::failed(QStringLiteral("cannot create ") + out_dir);
+            return Failure(QStringLiteral("cannot create ") + out_dir);
+        // The warm office may still be loading (a save right after the start):
+        // the window keeps painting meanwhile.
+        Result<QString> warm = Failure(QStringLiteral("no warm conversion"));
+        waits::run_off_ui_thread([&] { warm = warm_convert(src.value(), target, out_dir); });
+        if (warm)
+            return warm;
         return convert(sof, src.value(), target, out_dir);
     }
 
@@ -115,7 +146,7 @@ struct WordProcessorLink::Impl
         QTemporaryDir tmp;
         const Result<QString> out = convert_to(tmp, target);
         if (!out)
-            return Status::failed(out.reason());
+            return out.failure();
         return copy_over(out.value(), dest);
     }
 };
@@ -127,13 +158,6 @@ QString WordProcessorLink::locate()
 {
     return locate_soffice();
 }
-
-void WordProcessorLink::create_application()
-{
-    d->soffice = locate();
-}
-
-void WordProcessorLink::attach_documents() {}
 
 void WordProcessorLink::open_document(const QString &path)
 {
@@ -162,10 +186,6 @@ void WordProcessorLink::open_blank_document()
     d->open = true;
 }
 
-void WordProcessorLink::set_application_visible(bool visible)
-{
-    d->visible = visible;
-}
 void WordProcessorLink::set_paragraph_alignment(Alignment alignment)
 {
     d->state.alignment = alignment;
@@ -213,7 +233,7 @@ bool WordProcessorLink::export_document(const QString &path)
             ? QStringLiteral("pdf") // LibreOffice picks the export filter for the file's kind
             : QStringLiteral("pdf:writer_pdf_Export");
     else
-        return d->settle(Status::failed(QStringLiteral("no export to .") + ext), "export");
+        return d->settle(Failure(QStringLiteral("no export to .") + ext), "export");
     return d->settle(d->convert_over(target, path), "export");
 }
 
@@ -224,17 +244,17 @@ bool WordProcessorLink::print_document()
     const PrinterState printer = default_printer_state();
     d->printer_paused = printer == PrinterState::Paused;
     if (printer == PrinterState::Paused)
-        return d->settle(Status::failed(QStringLiteral("the default printer is paused")), "print");
+        return d->settle(Failure(QStringLiteral("the default printer is paused")), "print");
     if (printer == PrinterState::Rejecting)
-        return d->settle(Status::failed(QStringLiteral("the default printer accepts no jobs")), "print");
+        return d->settle(Failure(QStringLiteral("the default printer accepts no jobs")), "print");
     if (printer == PrinterState::None)
-        return d->settle(Status::failed(QStringLiteral("there is no default printer")), "print");
+        return d->settle(Failure(QStringLiteral("there is no default printer")), "print");
     QTemporaryDir tmp;
     const bool writer = d->kind == Impl::Kind::Typed || text_file_kind(d->path) == QLatin1String("txt");
     const Result<QString> pdf =
         d->convert_to(tmp, writer ? QStringLiteral("pdf:writer_pdf_Export") : QStringLiteral("pdf"));
     if (!pdf)
-        return d->settle(Status::failed(pdf.reason()), "print");
+        return d->settle(pdf.failure(), "print");
     return d->settle(print_pdf(pdf.value(), QFileInfo(d->path).fileName()), "print");
 }
 
@@ -246,13 +266,6 @@ void WordProcessorLink::close_document()
     d->typed.clear();
     d->state = TypedRun{};
     d->page_header.clear();
-}
-
-void WordProcessorLink::quit_application()
-{
-    // Every soffice call has ended with its command; only the document goes.
-    close_document();
-    d->soffice.clear();
 }
 
 bool WordProcessorLink::printer_paused() const
@@ -288,14 +301,9 @@ bool WordProcessorLink::shows_windows(const QString &soffice)
     return office::has_window_system(soffice);
 }
 
-bool WordProcessorLink::start_writer()
+bool WordProcessorLink::start_window(Module module)
 {
-    return start_soffice_window(QStringLiteral("--writer"));
-}
-
-bool WordProcessorLink::start_calc()
-{
-    return start_soffice_window(QStringLiteral("--calc"));
+    return start_soffice_window(module == Module::Writer ? QStringLiteral("--writer") : QStringLiteral("--calc"));
 }
 
 } // namespace office

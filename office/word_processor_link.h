@@ -26,8 +26,7 @@ public:
     // locate_soffice() in office/soffice.h.
     static QString locate();
 
-    void create_application();
-    void attach_documents();
+    // --- open ---
     // A .doc (or any file LibreOffice reads, or a GBK/UTF-8 .txt) becomes
     // the active document. A file with the bytes of the program's blank
     // document opens as an empty document to type into; any other file is
@@ -36,7 +35,8 @@ public:
     // The program's blank document becomes the active document without a
     // file on disk (rendering into a read-only program folder).
     void open_blank_document();
-    void set_application_visible(bool visible);
+
+    // --- type runs: the formatting in force, then the text ---
     void set_paragraph_alignment(Alignment alignment);
     void set_font_size(double points);
     void set_bold(Bold bold);
@@ -46,12 +46,16 @@ public:
     // the "%1" (page number) and "%2" (page count) fields. Empty, as every
     // opened document starts: the blank document's empty header.
     void set_page_header(const QString &page_header);
+
+    // --- save as, export, print ---
     // Writes a Word 97 .doc exactly at path, replacing an old file only once
     // the new one is complete (nothing else is written beside it); a link
     // there leading out of its folder, or a read-only old file, is refused.
     // False when nothing is open, LibreOffice fails, the disk is full, or
     // text was typed into a user's file (that typing is not kept).
     bool save_document_as(const QString &path);
+    // Writes the active document as .doc or .pdf (by the path's ending).
+    bool export_document(const QString &path);
     // Renders the document to PDF with LibreOffice and hands it to the
     // default CUPS printer (lp); true when the printer took the job. A
     // paused or rejecting default printer is asked about first and gets no
@@ -59,9 +63,11 @@ public:
     bool print_document();
     // Whether the last print_document() found the default printer paused.
     bool printer_paused() const;
-    // Discards the document and unsaved typing; never asks.
+
+    // --- close ---
+    // Discards the document and unsaved typing; never asks. Every LibreOffice
+    // run of a save, export or print has ended with its call.
     void close_document();
-    void quit_application();
 
     // What has been typed into the active document, in order.
     const QList<TypedRun> &typed() const;
@@ -74,9 +80,6 @@ public:
     // setup) to path, replacing what is there.
     static bool write_blank_document(const QString &path);
 
-    // Writes the active document as .doc or .pdf (by the path's ending).
-    bool export_document(const QString &path);
-
     // Shows a file in a visible LibreOffice window of the user's own profile
     // (so it joins a LibreOffice the user already runs). Does not wait for
     // the window; false when soffice or the file is missing or will not start.
@@ -84,9 +87,10 @@ public:
     // False for a headless-only LibreOffice, which would start invisibly,
     // keep the file open and show nothing.
     static bool shows_windows(const QString &soffice);
-    // A visible Writer / Calc window with a new document (tool menu).
-    static bool start_writer();
-    static bool start_calc();
+    // A visible LibreOffice window with a new document of the module (tool
+    // menu); false when there is no soffice or it will not start.
+    enum class Module { Writer, Calc };
+    static bool start_window(Module module);
 
 private:
     struct Impl;

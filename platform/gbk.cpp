@@ -18,6 +18,15 @@ QString decode(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+bool holds(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    const QByteArray bytes = encoder.encode(text);
+    // The way back as well: a character GBK lacks may come out as "?"
+    // without the encoder saying so.
+    return !encoder.hasError() && decode(bytes) == text;
+}
+
 qsizetype byte_length(const QString &text)
 {
     return encode(text).size();

@@ -11,6 +11,10 @@ namespace gbk {
 QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 
+// Whether GBK holds every character of the text (encode() writes "?" for
+// the others: 😀, 𠮷, 䶮).
+bool holds(const QString &text);
+
 // Byte length of the text once written as GBK.
 qsizetype byte_length(const QString &text);
 

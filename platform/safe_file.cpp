@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -49,6 +50,20 @@ bool sync_folder(const QString &folder)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// rename() that fails (EEXIST) rather than replace a file already at to.
+bool rename_no_replace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link refuses an existing name too.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
 }
 
 mode_t new_file_mode()
@@ -123,6 +138,8 @@ Status Writer::open(const QString &path, const WriteOptions &options)
     struct stat st
     {};
     if (::lstat(target_name.constData(), &st) == 0) {
+        if (options.keep_existing)
+            return Failure(QStringLiteral("already there, kept: ") + target_);
         if (!S_ISREG(st.st_mode))
             return Failure(QStringLiteral("not a regular file: ") + target_, ErrorKind::NotRegular);
         // Root may write anything; the file's own mode still says "keep".
@@ -197,8 +214,13 @@ Status Writer::commit()
     // Delayed allocation reports a full disk only here.
     if (options_.sync && ::fsync(fd_) != 0)
         return fail(QStringLiteral("cannot flush"));
-    if (::rename(temp_name_.constData(), QFile::encodeName(target_).constData()) != 0)
+    const QByteArray target_name = QFile::encodeName(target_);
+    if (options_.keep_existing) {
+        if (!rename_no_replace(temp_name_, target_name))
+            return fail(QStringLiteral("cannot create"));
+    } else if (::rename(temp_name_.constData(), target_name.constData()) != 0) {
         return fail(QStringLiteral("cannot replace"));
+    }
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0)
         return system_failure(QStringLiteral("cannot close"), target_);

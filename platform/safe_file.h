@@ -26,6 +26,10 @@ struct WriteOptions
     // Readable by its owner only (mode 0600), whatever mode it had: for files
     // holding a password or cookies.
     bool owner_only = false;
+    // An existing target is kept: refused before anything is written, and
+    // the rename never replaces a file that appeared meanwhile (first copies
+    // of sample files into a folder the user may already have filled).
+    bool keep_existing = false;
 };
 
 // Writes the whole file at once (see Writer).

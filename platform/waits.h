@@ -4,6 +4,14 @@
 // itself, with its busy cursor, is platform_ui/busy_wait.h.
 namespace waits {
 
+// The fixed pauses of the transcript commands, in milliseconds before
+// scaling: between the steps of a save (after composing, after saving, after
+// closing the document), before a save writes the .doc, and between the steps
+// of printing the current transcript.
+inline constexpr int office_step_ms = 888;
+inline constexpr int before_save_ms = 2222;
+inline constexpr int print_step_ms = 1234;
+
 // milliseconds * the scale tests set (1 unless a test shortened it).
 int scaled(int milliseconds);
 

@@ -9,7 +9,9 @@
 // recorded, and questions and dialogs take the answers queued beforehand.
 namespace dialogs {
 
-enum class Buttons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: Enter and Escape both answer 否 (a question whose 是
+// throws something away).
+enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 
 // True for OK or Yes; Cancel, No and closing the box are false.
 bool message_box(const QString &text, const QString &title, Buttons buttons = Buttons::Ok);
@@ -25,6 +27,10 @@ inline bool ask_ok_cancel(const QString &text, const QString &title)
 inline bool ask_yes_no(const QString &text, const QString &title)
 {
     return message_box(text, title, Buttons::YesNo);
+}
+inline bool ask_yes_no_default_no(const QString &text, const QString &title)
+{
+    return message_box(text, title, Buttons::YesNoDefaultNo);
 }
 
 // Open-file dialog. filter is the program's "description|pattern" form,

@@ -121,13 +121,13 @@ bool create_shortcut(QString &link_path, const QString &target_path, const QStri
     return true;
 }
 
-bool create_desktop_shortcut(const QString &program_path, const QString &home_dir)
+bool create_desktop_shortcut(const QString &program_path, const QString &home_dir, const QString &icon_path)
 {
     QString link = desktop_dir() + QStringLiteral("Scrivel.desktop");
     QStringList arguments;
     if (!home_dir.isEmpty())
         arguments << QStringLiteral("--home") << home_dir;
-    return create_shortcut(link, program_path, arguments, QString(), false, 0, QString(), QString());
+    return create_shortcut(link, program_path, arguments, icon_path, !icon_path.isEmpty(), 0, QString(), QString());
 }
 
 } // namespace shell

@@ -23,7 +23,9 @@ bool create_shortcut(QString &link_path, const QString &target_path, const QStri
                      const QString &hotkey);
 
 // The start-up's call: "Scrivel.desktop" on the desktop for the running
-// program; with "--home home_dir" when the program folder was given.
-bool create_desktop_shortcut(const QString &program_path, const QString &home_dir);
+// program; with "--home home_dir" when the program folder was given; showing
+// icon_path, or the icon beside the program when it is empty.
+bool create_desktop_shortcut(const QString &program_path, const QString &home_dir,
+                             const QString &icon_path = QString());
 
 } // namespace shell

@@ -23,6 +23,8 @@ class TestCaptureLoading : public QObject
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        // The warm LibreOffice is a process of its own with libraries of its own.
+        env.insert(QStringLiteral("SCRIVEL_WARM_OFFICE"), QStringLiteral("0"));
         if (probe)
             env.insert(QStringLiteral("SCRIVEL_STARTUP_PROBE"), QStringLiteral("1"));
         p.setProcessEnvironment(env);

@@ -54,7 +54,6 @@ private slots:
         const QString blank = dir.filePath(QStringLiteral("Doc.doc"));
         QVERIFY(WordProcessorLink::write_blank_document(blank));
         WordProcessorLink link;
-        link.create_application();
         link.open_document(blank);
         link.type_text(QStringLiteral("问：\r\n"));
         const QString target = dir.filePath(QStringLiteral("笔录.doc"));

@@ -104,8 +104,6 @@ class TestOfficeLink : public QObject
             return doc;
         const QString blank = tmp_.filePath(QStringLiteral("Doc.doc"));
         WordProcessorLink link;
-        link.create_application();
-        link.attach_documents();
         if (!WordProcessorLink::write_blank_document(blank))
             return QString();
         link.open_document(blank);
@@ -390,8 +388,6 @@ private slots:
         const QStringList before = QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
         WordProcessorLink link;
-        link.create_application();
-        link.attach_documents();
         if (what == QLatin1String("typed")) {
             const QString blank = tmp_.filePath(QStringLiteral("print.doc"));
             QVERIFY(WordProcessorLink::write_blank_document(blank));
@@ -409,10 +405,8 @@ private slots:
             f.close();
             link.open_document(help);
         }
-        link.set_application_visible(false);
         QVERIFY(link.print_document());
         link.close_document();
-        link.quit_application();
 
         const QString pdf = wait_for_printout(out, before);
         QVERIFY2(!pdf.isEmpty(), "no printout arrived");
@@ -460,9 +454,9 @@ private slots:
         if (what == QLatin1String("preview"))
             started = WordProcessorLink::open_for_preview(fake, file);
         else if (what == QLatin1String("writer"))
-            started = WordProcessorLink::start_writer();
+            started = WordProcessorLink::start_window(WordProcessorLink::Module::Writer);
         else
-            started = WordProcessorLink::start_calc();
+            started = WordProcessorLink::start_window(WordProcessorLink::Module::Calc);
         QVERIFY(started);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(args_file), 10000);
         QFile got(args_file);
@@ -492,7 +486,6 @@ private slots:
 
         const ScopedEnvironment env("SCRIVEL_SOFFICE", fake.toLocal8Bit());
         WordProcessorLink link;
-        link.create_application();
         const QString blank = dir.filePath(QStringLiteral("Doc.doc"));
         QVERIFY(WordProcessorLink::write_blank_document(blank));
         link.open_document(blank);

@@ -99,7 +99,6 @@ private slots:
             << "cannot write output";
         QTest::newRow("LibreOffice not found")
             << QStringList{"--render", "@fixture", "--output", out} << QByteArray("/no/soffice") << "LibreOffice";
-        QTest::newRow("no output given") << QStringList{"--render", "@fixture"} << QByteArray() << "usage";
         // Checked before anything is composed, whatever LibreOffice does.
         QTest::newRow("unknown output ending")
             << QStringList{"--render", "@fixture", "--output", QDir::tempPath() + "/out.txt"}
@@ -108,6 +107,11 @@ private slots:
             << QStringList{"--render", "@bl", "--output", "@bl"} << QByteArray() << "output is the template itself";
         QTest::newRow("output is a link to the template")
             << QStringList{"--render", "@bl", "--output", "@link"} << QByteArray() << "output is the template itself";
+        QTest::newRow("several templates into one file")
+            << QStringList{"--render", "@fixture", "@bl", "--output", out} << QByteArray() << "--output-dir";
+        QTest::newRow("unknown batch format")
+            << QStringList{"--render", "@fixture", "--output-dir", QDir::tempPath(), "--format", "txt"} << QByteArray()
+            << "--format must be doc or pdf";
         QTest::newRow("Set.ini is no template")
             << QStringList{"--render", "@set", "--output", out} << QByteArray() << "not a template";
     }
@@ -131,6 +135,29 @@ private slots:
         QVERIFY2(r.error.contains(message), qPrintable(r.error));
         QCOMPARE(r.error.count(u'\n'), 1); // one line
         QCOMPARE(test_files::read(in_bl), before);
+    }
+
+    // Many templates through one LibreOffice: progress on standard error, a
+    // failed one named, the others written.
+    void batch_renders_the_others_and_names_the_failed_one()
+    {
+        QTemporaryDir out;
+        const QString other = home.filePath(QStringLiteral("其他.ini"));
+        QFile::remove(other);
+        QVERIFY(QFile::copy(fixture, other));
+        const QString missing = home.filePath(QStringLiteral("missing.ini"));
+        const Result r = render({QStringLiteral("--render"), fixture, missing, other, QStringLiteral("--output-dir"),
+                                 out.path(), QStringLiteral("--format"), QStringLiteral("pdf")});
+        QCOMPARE(r.status, 1);
+        const QStringList lines = r.error.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QStringLiteral("1/3 full_transcript.ini"));
+        QCOMPARE(lines[1], QStringLiteral("2/3 missing.ini"));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("missing.ini: cannot read template")), qPrintable(lines[2]));
+        QCOMPARE(lines[3], QStringLiteral("3/3 其他.ini"));
+        QVERIFY(test_files::read(out.filePath(QStringLiteral("full_transcript.pdf"))).startsWith("%PDF"));
+        QVERIFY(test_files::read(out.filePath(QStringLiteral("其他.pdf"))).startsWith("%PDF"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
     }
 
     // Two programs using LibreOffice at once share its profile: the second

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace transcript {
 
@@ -55,8 +56,9 @@ QString join_text(const QString &month, const QString &day)
 class Composer
 {
 public:
-    Composer(TranscriptForm &form, office::WordProcessorLink &link, TemplateWrites writes)
-        : form_(form), link_(link), writes_(writes)
+    // An empty template_file: nothing is written (rendering).
+    Composer(TranscriptForm &form, office::WordProcessorLink &link, QString template_file)
+        : form_(form), link_(link), template_file_(std::move(template_file))
     {}
 
     bool run()
@@ -114,9 +116,7 @@ private:
 
     void prepare()
     {
-        link_.create_application();
-        link_.attach_documents();
-        if (writes_ == TemplateWrites::Write) {
+        if (!template_file_.isEmpty()) {
             QDir().mkpath(paths::bl_dir());
             const QString blank = paths::in_bl(QStringLiteral("Doc.doc"));
             office::WordProcessorLink::write_blank_document(blank);
@@ -126,7 +126,6 @@ private:
             // read-only): the compiled-in blank document is used as it is.
             link_.open_blank_document();
         }
-        link_.set_application_visible(false);
         // Set.ini [fenye] yema=1: "第 X 页 共 Y 页" in every page's header,
         // as fields; it lies within the header's room, so the body's lines
         // and pages stay as they are without it.
@@ -314,16 +313,16 @@ private:
 
     bool case_notes()
     {
-        if (writes_ == TemplateWrites::Skip)
+        if (template_file_.isEmpty())
             return true;
         write_next_keys(1);
         pending_keys_.last().second = take_case_notes(form_);
-        return write_template_keys(form_, pending_keys_).ok();
+        return write_template_keys(template_file_, pending_keys_).ok();
     }
 
     TranscriptForm &form_;
     office::WordProcessorLink &link_;
-    const TemplateWrites writes_;
+    const QString template_file_;
     int page_line_count_ = 0;
     int page_capacity_ = first_page_lines;
     bool measure_lines_ = false;
@@ -336,7 +335,12 @@ private:
 
 bool compose_transcript(TranscriptForm &form, office::WordProcessorLink &link, TemplateWrites writes)
 {
-    return Composer(form, link, writes).run();
+    return Composer(form, link, writes == TemplateWrites::Write ? template_path(form) : QString()).run();
+}
+
+bool compose_transcript(TranscriptForm &form, office::WordProcessorLink &link, const QString &template_file)
+{
+    return Composer(form, link, template_file).run();
 }
 
 } // namespace transcript

@@ -25,5 +25,8 @@ enum class TemplateWrites { Write, Skip };
 // not (full disk, read-only template, lock not had).
 bool compose_transcript(TranscriptForm &form, office::WordProcessorLink &link,
                         TemplateWrites writes = TemplateWrites::Write);
+// The same, writing the template keys into template_file (a save works out
+// its pair of files once, see transcript_files()).
+bool compose_transcript(TranscriptForm &form, office::WordProcessorLink &link, const QString &template_file);
 
 } // namespace transcript

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -68,10 +69,34 @@ RenderResult render_template(const QString &template_name, const QString &output
     compose_transcript(form, link, TemplateWrites::Skip);
     const bool written = link.export_document(output.absoluteFilePath());
     link.close_document();
-    link.quit_application();
     if (!written)
         return {5, QStringLiteral("LibreOffice could not write ") + output_file};
     return {};
+}
+
+int render_templates(const QStringList &templates, const QString &output_dir, const QString &format,
+                     const std::function<void(const QString &line)> &report)
+{
+    const QDir dir(output_dir);
+    QSet<QString> written;
+    int failed = 0;
+    for (qsizetype i = 0; i < templates.size(); ++i) {
+        const QString name = QFileInfo(templates[i]).fileName();
+        report(QStringLiteral("%1/%2 %3").arg(i + 1).arg(templates.size()).arg(name));
+        const QString output = dir.absoluteFilePath(QFileInfo(templates[i]).completeBaseName() + u'.' + format);
+        RenderResult result;
+        if (written.contains(output))
+            result = {3, QStringLiteral("a template before it wrote ") + output};
+        else
+            result = render_template(templates[i], output);
+        if (result.exit_status != 0) {
+            ++failed;
+            report(name + QStringLiteral(": ") + result.error);
+            continue;
+        }
+        written.insert(output);
+    }
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace transcript

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace transcript {
 
@@ -17,5 +20,14 @@ struct RenderResult
 // the program folder. The output's ending and its path (never the template
 // itself) are checked before anything is composed.
 RenderResult render_template(const QString &template_file, const QString &output_file);
+
+// scrivel --render A.ini B.ini ... --output-dir DIR --format doc|pdf: each
+// template rendered as render_template() does into DIR/<its base name>.<format>,
+// one after the other. report gets one line per step for standard error:
+// "N/M name" before each template, "name: reason" after one that failed; the
+// others still render. Two templates that would write the same output: the
+// later one fails. The exit status is 0 when every template was rendered.
+int render_templates(const QStringList &templates, const QString &output_dir, const QString &format,
+                     const std::function<void(const QString &line)> &report);
 
 } // namespace transcript

@@ -2,6 +2,7 @@
 
 #include "office/word_processor_link.h"
 #include "platform/paths.h"
+#include "platform/waits.h"
 #include "platform_ui/busy_wait.h"
 #include "platform_ui/dialogs.h"
 #include "transcript/document_composer.h"
@@ -34,6 +35,32 @@ void report_print_failure(const office::WordProcessorLink &link)
     dialogs::show_message(link.printer_paused() ? msg::printer_paused : msg::print_failed, msg::title_error);
 }
 
+// A file as it is (a chosen .doc, the viewer's text) to the printer; a
+// failure is reported here.
+bool print_file(office::WordProcessorLink &link, const QString &path)
+{
+    link.open_document(path);
+    const bool printed = link.print_document();
+    link.close_document();
+    if (!printed)
+        report_print_failure(link);
+    return printed;
+}
+
+// A visible word processor or spreadsheet window from the tool menu.
+void start_office_window(CommandValues &values, office::WordProcessorLink::Module module, const QString &missing_text)
+{
+    if (!word_processor_installed(values)) {
+        dialogs::show_message(missing_text, msg::title_cannot_print_spaced);
+        return;
+    }
+    if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
+        dialogs::show_message(msg::no_window_system, msg::title_notice);
+        return;
+    }
+    office::WordProcessorLink::start_window(module);
+}
+
 } // namespace
 
 bool word_processor_installed(CommandValues &values)
@@ -49,40 +76,39 @@ void save_transcript(TranscriptForm &form, CommandValues &values, office::WordPr
         return;
     }
     if (form_complete(form, msg::save_incomplete)) {
+        const TranscriptFiles files = transcript_files(form);
         // The template is rewritten while composing; a declined overwrite
         // puts the old one back, so template and document stay a pair.
-        const TemplateSnapshot old_template = snapshot_template(form);
-        const bool template_saved = compose_transcript(form, link);
-        waits::fixed_wait(888);
+        const TemplateSnapshot old_template = snapshot_template(files.template_file);
+        const bool template_saved = compose_transcript(form, link, files.template_file);
+        waits::fixed_wait(waits::office_step_ms);
 
-        const QString path = document_path(form);
         bool saved = true;
-        if (QFile::exists(path)) {
+        if (QFile::exists(files.document)) {
             if (dialogs::ask_yes_no(msg::overwrite_question, msg::title_notice)) {
                 // The old document is replaced only by a complete new one.
-                waits::fixed_wait(2222);
-                saved = link.save_document_as(path);
+                waits::fixed_wait(waits::before_save_ms);
+                saved = link.save_document_as(files.document);
             } else {
                 // Logged where it fails; the declined save has nothing more to say.
                 static_cast<void>(restore_template(old_template));
             }
         } else {
-            waits::fixed_wait(2222);
-            saved = link.save_document_as(path);
+            waits::fixed_wait(waits::before_save_ms);
+            saved = link.save_document_as(files.document);
         }
-        waits::fixed_wait(888);
+        waits::fixed_wait(waits::office_step_ms);
         link.close_document();
-        waits::fixed_wait(888);
-        link.quit_application();
+        waits::fixed_wait(waits::office_step_ms);
 
         if (!template_saved)
-            dialogs::show_message(msg::template_not_saved(template_path(form)), msg::title_error);
+            dialogs::show_message(msg::template_not_saved(files.template_file), msg::title_error);
         if (!saved) {
-            dialogs::show_message(msg::save_failed(path), msg::title_error);
+            dialogs::show_message(msg::save_failed(files.document), msg::title_error);
             return;
         }
         if (dialogs::ask_yes_no(msg::preview_question, msg::title_notice))
-            preview_document(values, path);
+            preview_document(values, files.document);
     }
     values.status_text = msg::saved_in();
 }
@@ -119,18 +145,8 @@ void print_command(TranscriptForm &form, CommandValues &values, office::WordProc
         return;
     }
 
-    link.create_application();
-    link.attach_documents();
-    link.open_document(path);
-    link.set_application_visible(false);
-    const bool printed = link.print_document();
-    link.close_document();
-    link.quit_application();
-    if (!printed) {
-        report_print_failure(link);
-        return;
-    }
-    values.status_text = msg::printed_chosen;
+    if (print_file(link, path))
+        values.status_text = msg::printed_chosen;
 }
 
 void print_current_transcript(TranscriptForm &form, CommandValues &values, office::WordProcessorLink &link)
@@ -144,12 +160,11 @@ void print_current_transcript(TranscriptForm &form, CommandValues &values, offic
 
     if (!compose_transcript(form, link))
         dialogs::show_message(msg::template_not_saved(template_path(form)), msg::title_error);
-    waits::fixed_wait(1234);
+    waits::fixed_wait(waits::print_step_ms);
     const bool printed = link.print_document();
-    waits::fixed_wait(1234);
+    waits::fixed_wait(waits::print_step_ms);
     link.close_document();
-    waits::fixed_wait(1234);
-    link.quit_application();
+    waits::fixed_wait(waits::print_step_ms);
     if (!printed) {
         report_print_failure(link);
         return;
@@ -163,42 +178,17 @@ bool print_viewer_text(CommandValues &values, office::WordProcessorLink &link)
         dialogs::show_message(msg::no_word_processor, msg::title_cannot_print_spaced);
         return false;
     }
-    link.create_application();
-    link.attach_documents();
-    link.open_document(values.help_file_path);
-    link.set_application_visible(false);
-    const bool printed = link.print_document();
-    link.close_document();
-    link.quit_application();
-    if (!printed)
-        report_print_failure(link);
-    return printed;
+    return print_file(link, values.help_file_path);
 }
 
 void start_word_processor(CommandValues &values)
 {
-    if (!word_processor_installed(values)) {
-        dialogs::show_message(msg::no_word_processor, msg::title_cannot_print_spaced);
-        return;
-    }
-    if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
-        dialogs::show_message(msg::no_window_system, msg::title_notice);
-        return;
-    }
-    office::WordProcessorLink::start_writer();
+    start_office_window(values, office::WordProcessorLink::Module::Writer, msg::no_word_processor);
 }
 
 void start_spreadsheet(CommandValues &values)
 {
-    if (!word_processor_installed(values)) {
-        dialogs::show_message(msg::no_spreadsheet, msg::title_cannot_print_spaced);
-        return;
-    }
-    if (!office::WordProcessorLink::shows_windows(values.word_processor_path)) {
-        dialogs::show_message(msg::no_window_system, msg::title_notice);
-        return;
-    }
-    office::WordProcessorLink::start_calc();
+    start_office_window(values, office::WordProcessorLink::Module::Calc, msg::no_spreadsheet);
 }
 
 } // namespace transcript

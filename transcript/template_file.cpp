@@ -89,6 +89,12 @@ QString document_path(const TranscriptForm &form)
     return paths::in_bl(transcript_base_name(form) + QStringLiteral(".doc"));
 }
 
+TranscriptFiles transcript_files(const TranscriptForm &form)
+{
+    const QString base = transcript_base_name(form);
+    return {paths::in_bl(base + QStringLiteral(".ini")), paths::in_bl(base + QStringLiteral(".doc"))};
+}
+
 QString one_line(QString text)
 {
     text.replace(u'\r', u' ');
@@ -98,7 +104,11 @@ QString one_line(QString text)
 
 Status write_template_keys(const TranscriptForm &form, const KeyValues &keys)
 {
-    const QString path = template_path(form);
+    return write_template_keys(template_path(form), keys);
+}
+
+Status write_template_keys(const QString &path, const KeyValues &keys)
+{
     QList<profile::Change> changes;
     changes.reserve(keys.size());
     for (const auto &[key, value] : keys)
@@ -137,16 +147,21 @@ bool write_template(TranscriptForm &form)
     return write_template_keys(form, keys).ok();
 }
 
-TemplateSnapshot snapshot_template(const TranscriptForm &form)
+TemplateSnapshot snapshot_template(const QString &path)
 {
     TemplateSnapshot snapshot;
-    snapshot.path = template_path(form);
+    snapshot.path = path;
     const auto lock = lock_bl();
     const Result<safe_file::Contents> file = safe_file::read(snapshot.path);
     snapshot.existed = file && !file->cut;
     if (file)
         snapshot.bytes = file->bytes;
     return snapshot;
+}
+
+TemplateSnapshot snapshot_template(const TranscriptForm &form)
+{
+    return snapshot_template(template_path(form));
 }
 
 namespace {

@@ -25,6 +25,14 @@ QString transcript_base_name(const TranscriptForm &form);
 QString template_path(const TranscriptForm &form);
 QString document_path(const TranscriptForm &form);
 
+// The pair of files one save writes, worked out once from the form.
+struct TranscriptFiles
+{
+    QString template_file; // BL/<base name>.ini
+    QString document;      // BL/<base name>.doc
+};
+TranscriptFiles transcript_files(const TranscriptForm &form);
+
 // A one-line field never holds a line break: CR and LF become blanks.
 QString one_line(QString text);
 
@@ -36,6 +44,8 @@ using KeyValues = QList<QPair<QString, QString>>;
 // Values are made one-line first. A read-only template, or a link leading out
 // of BL, is refused. Creates BL when missing.
 Status write_template_keys(const TranscriptForm &form, const KeyValues &keys);
+// The same into the template file at path.
+Status write_template_keys(const QString &path, const KeyValues &keys);
 bool write_template_key(const TranscriptForm &form, const QString &key, const QString &value);
 
 // Every carriage return, then every line feed, becomes a blank: a template
@@ -58,6 +68,7 @@ struct TemplateSnapshot
     bool existed = false;
     QByteArray bytes;
 };
+TemplateSnapshot snapshot_template(const QString &path);
 TemplateSnapshot snapshot_template(const TranscriptForm &form);
 Status restore_template(const TemplateSnapshot &snapshot);
 

@@ -45,5 +45,39 @@ inline QString recovered(const QStringList &files)
     return QStringLiteral("上次程序意外结束时有未保存的录音，已保存为：\n") + files.join(u'\n');
 }
 inline const QString recovered_file_prefix = QStringLiteral("未保存录音-");
+inline QString damaged(const QStringList &files)
+{
+    return QStringLiteral("录音恢复文件夹中有不是录音的文件（链接或已损坏的文件），没有放进BL，已移到：\n")
+        + files.join(u'\n');
+}
+
+// Our own: the input stopped delivering while recording. at is the length
+// recorded ("h:m:s"), when the time of day it stopped.
+inline QString interrupted_status(const QString &at, const QString &when)
+{
+    return QStringLiteral("笔录.录音在 %1 处中断（%2）...已录部分请按“停止保存”保存").arg(at, when);
+}
+inline QString interrupted(const QString &at, const QString &when)
+{
+    return QStringLiteral("录音中断：录音设备或声音服务在 %2 停止工作，录音到 %1 为止。\n"
+                          "已录的部分仍在内存和恢复文件中，请按“停止保存”保存。")
+        .arg(at, when);
+}
+inline QString saved_cut(const QString &at)
+{
+    return QStringLiteral("笔录.录音在 %1 处中断，中断前的部分已保存...").arg(at);
+}
+inline QString saved_cut_not_listed(const QString &at, const QString &reason)
+{
+    return saved_cut(at) + QStringLiteral("但未能写入证据清单：") + reason;
+}
+// Our own: the copy on disk that survives a crash cannot be written.
+inline const QString started_without_recovery =
+    QStringLiteral("笔录.录音开始...注意：无法写入录音恢复文件，程序意外结束时这段录音会丢失");
+inline const QString recovery_stopped =
+    QStringLiteral("笔录.录音继续...注意：录音恢复文件写入失败（磁盘已满或不可写），程序意外结束时录音会丢失");
+// Our own: 录音 or quitting while a recording is not saved.
+inline const QString discard_question =
+    QStringLiteral("当前录音还没有保存。要放弃这段录音吗？\n选“否”可以先按“停止保存”保存录音。");
 
 } // namespace capture::audio_messages

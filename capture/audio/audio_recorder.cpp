@@ -14,6 +14,9 @@ AudioRecorder::AudioRecorder()
     worker_ = new CaptureWorker(recording_);
     worker_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    // Queued onto this (the user-interface) thread.
+    connect(worker_, &CaptureWorker::interrupted, this, &AudioRecorder::interrupted);
+    connect(worker_, &CaptureWorker::recovery_failed, this, &AudioRecorder::recovery_failed);
     thread_.start(QThread::TimeCriticalPriority);
 }
 
@@ -28,7 +31,7 @@ AudioRecorder::~AudioRecorder()
 }
 
 template <typename F>
-void AudioRecorder::on_capture_thread(F &&work)
+void AudioRecorder::on_capture_thread(F &&work) const
 {
     QMetaObject::invokeMethod(worker_, std::forward<F>(work), Qt::BlockingQueuedConnection);
 }
@@ -43,58 +46,76 @@ bool AudioRecorder::set_format(int channels, int sample_rate, int bits)
     return ok;
 }
 
-bool AudioRecorder::start()
+Status AudioRecorder::start()
 {
-    bool ok = false;
-    QString reason;
-    on_capture_thread([&] { ok = worker_->start(format_, reason); });
-    last_error_ = reason;
-    if (!ok)
-        qCInfo(lcAudio) << "recording did not start:" << reason;
-    return ok;
+    Status started = Failure(QString());
+    on_capture_thread([&] { started = worker_->start(format_); });
+    if (!started)
+        qCInfo(lcAudio) << "recording did not start:" << started.reason();
+    else
+        unsaved_ = true;
+    return started;
 }
 
-bool AudioRecorder::pause()
+void AudioRecorder::pause()
 {
     on_capture_thread([this] { worker_->pause(); });
-    return true;
 }
 
-bool AudioRecorder::resume()
+void AudioRecorder::resume()
 {
     on_capture_thread([this] { worker_->resume(); });
-    return true;
 }
 
-bool AudioRecorder::stop()
+void AudioRecorder::stop()
 {
     on_capture_thread([this] { worker_->stop(); });
-    return true;
 }
 
 bool AudioRecorder::is_open() const
 {
     bool open = false;
-    const_cast<AudioRecorder *>(this)->on_capture_thread([&] { open = worker_->is_open(); });
+    on_capture_thread([&] { open = worker_->is_open(); });
     return open;
 }
 
-bool AudioRecorder::save(const QString &path, bool overwrite)
+bool AudioRecorder::was_interrupted() const
 {
-    last_error_.clear();
-    if (!overwrite && QFile::exists(path)) {
-        last_error_ = QStringLiteral("file exists");
-        return false;
-    }
+    bool interrupted = false;
+    on_capture_thread([&] { interrupted = worker_->was_interrupted(); });
+    return interrupted;
+}
+
+QString AudioRecorder::recovery_problem() const
+{
+    QString problem;
+    on_capture_thread([&] { problem = worker_->recovery_problem(); });
+    return problem;
+}
+
+Status AudioRecorder::save(const QString &path, bool overwrite)
+{
+    if (!overwrite && QFile::exists(path))
+        return Failure(QStringLiteral("file exists: ") + path);
     on_capture_thread([this] { worker_->close(); });
-    const SaveResult written = write_wav(path, format_, recording_);
-    if (!written.ok) {
-        last_error_ = written.reason;
-        qCInfo(lcAudio) << "saving" << path << "failed:" << written.reason;
-        return false;
+    const Status written = write_wav(path, format_, recording_);
+    if (!written) {
+        qCInfo(lcAudio) << "saving" << path << "failed:" << written.reason();
+        return written;
     }
     on_capture_thread([this] { worker_->discard_recovery(); });
-    return true;
+    unsaved_ = false;
+    return written;
+}
+
+void AudioRecorder::discard()
+{
+    on_capture_thread([this] {
+        worker_->close();
+        worker_->discard_recovery();
+    });
+    recording_.clear();
+    unsaved_ = false;
 }
 
 } // namespace capture

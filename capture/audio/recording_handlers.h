@@ -29,6 +29,10 @@ public:
     void stop_playback();
     // Every second while recording.
     void tick();
+    // Before something that would drop an unsaved recording (a new one,
+    // quitting): asks 是/否 (否 the default). True when nothing unsaved is
+    // left, the recording thrown away on 是; false keeps it.
+    bool may_discard_recording();
 
     static constexpr int slider_maximum = 888;
 
@@ -39,12 +43,19 @@ public:
     SoundPlayer &player() { return player_; }
 
 private:
+    // The recorder said the input stopped delivering.
+    void interrupted();
+    // Takes in an interruption once: clock stopped at the recorded length,
+    // buttons for saving, status line; the message only when tell is set.
+    void note_interruption(bool tell);
+
     RecordingPanel &panel_;
     AudioRecorder recorder_;
     SoundPlayer player_;
     ElapsedClock clock_;
     QTimer timer_;
     QString last_save_choice_;
+    QString cut_at_; // the recorded length at an interruption, "" when none
 };
 
 // "wav" anywhere in the path, lower case only: D:/RECORD.WAV does not pass.

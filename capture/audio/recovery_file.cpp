@@ -4,6 +4,7 @@
 #include "capture/audio/audio_messages.h"
 #include "platform/evidence_manifest.h"
 #include "platform/paths.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +12,12 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace capture {
@@ -22,12 +25,24 @@ namespace {
 
 const QString name_time_format = QStringLiteral("yyyyMMdd-HHmmss");
 
+Failure io_failure(const QString &what, const QString &path)
+{
+    const int error = errno;
+    return Failure(what + u' ' + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)),
+                   error == ENOSPC || error == EDQUOT ? ErrorKind::DiskFull : ErrorKind::Other);
+}
+
 bool write_all_at(int fd, const char *bytes, qsizetype size, off_t at)
 {
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, bytes, static_cast<size_t>(size), at);
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
             return false;
+        }
         bytes += n;
         size -= n;
         at += n;
@@ -37,25 +52,72 @@ bool write_all_at(int fd, const char *bytes, qsizetype size, off_t at)
 
 // Rewrites the two length fields from the file's real size (whole frames of
 // the block alignment its header names).
-bool repair_header(int fd, qint64 file_size)
+bool repair_header(int fd, qint64 file_size, const QByteArray &header)
 {
-    char align[2] = {};
-    int block_align = 2;
-    if (::pread(fd, align, 2, 32) == 2)
-        block_align = std::max<int>(1, qFromLittleEndian<std::uint16_t>(align));
-    qint64 data = std::max<qint64>(0, file_size - 44);
+    const int block_align = std::max<int>(1, qFromLittleEndian<std::uint16_t>(header.constData() + 32));
+    qint64 data = std::clamp<qint64>(file_size - 44, 0, 0xFFFFFFFFLL - 36);
     data -= data % block_align;
-    const QByteArray header = wav_header(WavFormat{}, static_cast<std::uint32_t>(data));
-    return write_all_at(fd, header.constData() + 4, 4, 4) && write_all_at(fd, header.constData() + 40, 4, 40)
+    const QByteArray lengths = wav_header(WavFormat{}, static_cast<std::uint32_t>(data));
+    return write_all_at(fd, lengths.constData() + 4, 4, 4) && write_all_at(fd, lengths.constData() + 40, 4, 40)
         && ::fdatasync(fd) == 0;
 }
 
-QString free_name_in_bl(const QString &base)
+bool name_taken(const QString &path)
 {
-    QString name = base + QStringLiteral(".wav");
-    for (int n = 2; QFileInfo::exists(paths::in_bl(name)); ++n)
-        name = base + QStringLiteral("-%1.wav").arg(n);
-    return paths::in_bl(name);
+    struct stat st
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Moves the name from into folder as base + suffix, numbered when taken;
+// never replaces anything. Returns the new path, or "" (errno set).
+QString move_without_replacing(const QString &from, const QString &folder, const QString &base, const QString &suffix)
+{
+    const QByteArray source = QFile::encodeName(from);
+    for (int n = 1; n < 1000; ++n) {
+        const QString to = folder + u'/' + base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + suffix;
+        const QByteArray target = QFile::encodeName(to);
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return to;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL) // a file system without RENAME_NOREPLACE: look, then rename
+            return {};
+        if (name_taken(to))
+            continue;
+        return ::rename(source.constData(), target.constData()) == 0 ? to : QString();
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// The recording on another file system than BL: copied from the open
+// descriptor through the safe writer, then the original removed.
+Result<QString> copy_into_bl(int fd, const QString &from, const QString &base)
+{
+    QString to;
+    for (int n = 1; to.isEmpty() || name_taken(to); ++n)
+        to = paths::in_bl(base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".wav"));
+    safe_file::Writer out;
+    if (Status s = out.open(to); !s)
+        return s.failure();
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, piece.data(), static_cast<size_t>(piece.size()), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return io_failure(QStringLiteral("cannot read"), from);
+        if (n == 0)
+            break;
+        if (Status s = out.append(piece.constData(), n); !s)
+            return s.failure();
+        at += n;
+    }
+    if (Status s = out.commit(); !s)
+        return s.failure();
+    ::unlink(QFile::encodeName(from).constData());
+    return to;
 }
 
 } // namespace
@@ -70,48 +132,72 @@ QString RecoveryFile::folder()
     return paths::cache_dir() + QStringLiteral("/recovery");
 }
 
-bool RecoveryFile::open(const WavFormat &format, const QDateTime &start)
+QString RecoveryFile::damaged_folder()
+{
+    return paths::cache_dir() + QStringLiteral("/damaged");
+}
+
+Status RecoveryFile::open(const WavFormat &format, const QDateTime &start)
 {
     close();
-    QDir().mkpath(folder());
     format_ = format;
     data_bytes_ = 0;
     unsynced_bytes_ = 0;
-    path_ = folder() + QStringLiteral("/recording-%1-%2.wav").arg(start.toString(name_time_format)).arg(::getpid());
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        qCInfo(lcAudio) << "cannot create the recovery file" << path_ << ::strerror(errno);
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-        return false;
+    broken_ = false;
+    if (!QDir().mkpath(folder()))
+        return Failure(QStringLiteral("cannot make the folder ") + folder());
+    const QString base =
+        folder() + QStringLiteral("/recording-%1-%2").arg(start.toString(name_time_format)).arg(::getpid());
+    // A second recording in the same second gets a numbered name.
+    path_ = base + QStringLiteral(".wav");
+    for (int n = 2; name_taken(path_) && n < 100; ++n)
+        path_ = base + QStringLiteral("-%1.wav").arg(n);
+    const Result<int> created = safe_file::create_new(path_, true);
+    if (!created)
+        return created.failure();
+    fd_ = created.value();
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const Failure failed = io_failure(QStringLiteral("cannot lock"), path_);
+        remove();
+        return failed;
     }
     const QByteArray header = wav_header(format_, 0);
-    return write_all_at(fd_, header.constData(), header.size(), 0);
+    if (!write_all_at(fd_, header.constData(), header.size(), 0) || ::fdatasync(fd_) != 0) {
+        const Failure failed = io_failure(QStringLiteral("cannot write"), path_);
+        remove();
+        return failed;
+    }
+    return Status::success();
 }
 
-void RecoveryFile::append(const char *bytes, qsizetype size)
+Status RecoveryFile::append(const char *bytes, qsizetype size)
 {
-    if (fd_ < 0 || size <= 0)
-        return;
+    if (fd_ < 0 || broken_)
+        return Failure(QStringLiteral("no recovery file"));
+    if (size <= 0)
+        return Status::success();
     if (!write_all_at(fd_, bytes, size, 44 + data_bytes_)) {
-        qCInfo(lcAudio) << "recovery file write failed" << path_ << ::strerror(errno);
-        return;
+        broken_ = true;
+        return io_failure(QStringLiteral("cannot write"), path_);
     }
     data_bytes_ += size;
     unsynced_bytes_ += size;
     if (unsynced_bytes_ >= 2 * format_.bytes_per_second())
-        sync();
+        return sync();
+    return Status::success();
 }
 
-void RecoveryFile::sync()
+Status RecoveryFile::sync()
 {
     if (fd_ < 0)
-        return;
-    const QByteArray header = wav_header(format_, static_cast<std::uint32_t>(data_bytes_));
-    if (!write_all_at(fd_, header.constData(), header.size(), 0) || ::fdatasync(fd_) != 0)
-        qCInfo(lcAudio) << "recovery file sync failed" << path_ << ::strerror(errno);
+        return Failure(QStringLiteral("no recovery file"));
     unsynced_bytes_ = 0;
+    const QByteArray header = wav_header(format_, static_cast<std::uint32_t>(data_bytes_));
+    if (!write_all_at(fd_, header.constData(), header.size(), 0) || ::fdatasync(fd_) != 0) {
+        broken_ = true;
+        return io_failure(QStringLiteral("cannot flush"), path_);
+    }
+    return broken_ ? Failure(QStringLiteral("recovery file incomplete: ") + path_) : Status::success();
 }
 
 void RecoveryFile::remove()
@@ -127,7 +213,7 @@ void RecoveryFile::close()
 {
     if (fd_ < 0)
         return;
-    sync();
+    (void)sync();
     ::close(fd_);
     fd_ = -1;
 }
@@ -136,38 +222,70 @@ RecoveryResult recover_unsaved_recordings()
 {
     RecoveryResult result;
     const QDir dir(RecoveryFile::folder());
-    const QStringList names = dir.entryList({QStringLiteral("recording-*.wav")}, QDir::Files, QDir::Name);
+    const QStringList names =
+        dir.entryList({QStringLiteral("recording-*.wav")},
+                      QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const auto set_aside = [&](const QString &path, const QString &name) {
+        QDir().mkpath(RecoveryFile::damaged_folder());
+        const QString to = move_without_replacing(path, RecoveryFile::damaged_folder(), name, QString());
+        if (to.isEmpty())
+            result.failures << io_failure(QStringLiteral("cannot set aside"), path).reason;
+        else
+            result.damaged << to;
+    };
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
+        const Result<int> opened = safe_file::open_in_place(path);
+        if (!opened) {
+            if (opened.failed_with(ErrorKind::NotRegular)) // a link, pipe, device or folder
+                set_aside(path, name);
+            else if (!opened.failed_with(ErrorKind::Missing))
+                result.failures << opened.reason();
             continue;
+        }
+        const int fd = opened.value();
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) { // still being recorded
             ::close(fd);
             continue;
         }
-        const qint64 size = QFileInfo(path).size();
-        if (size <= 44) { // nothing was captured
+        struct stat st
+        {};
+        QByteArray header(44, '\0');
+        const bool readable = ::fstat(fd, &st) == 0 && ::pread(fd, header.data(), 44, 0) == 44;
+        if (!readable || !is_plain_pcm_header(header)) {
+            ::close(fd);
+            set_aside(path, name);
+            continue;
+        }
+        if (st.st_size == 44) { // nothing was captured
             ::unlink(QFile::encodeName(path).constData());
             ::close(fd);
             continue;
         }
-        repair_header(fd, size);
-        const QString stamp = name.section(u'-', 1, 2);
+        if (!repair_header(fd, st.st_size, header))
+            qCInfo(lcAudio) << "recovery header not repaired" << path << ::strerror(errno);
+        const QString stamp = name.section(u'-', 1, 2).section(u'.', 0, 0);
         const QDateTime start = QDateTime::fromString(stamp, name_time_format);
         const QString when = start.isValid() ? start.toString(QStringLiteral("yyyy.M.d-H.mm.ss")) : stamp;
+        const QString base = audio_messages::recovered_file_prefix + when;
         QDir().mkpath(paths::bl_dir());
-        const QString target = free_name_in_bl(audio_messages::recovered_file_prefix + when);
-        // Copies across file systems, then removes the original.
-        if (QFile::rename(path, target)) {
-            result.recovered << target;
-            const Status listed = evidence::record_file(target);
-            if (!listed)
-                result.failures << listed.reason();
-        } else {
-            result.failures << QStringLiteral("cannot move %1 to %2").arg(path, target);
+        QString target = move_without_replacing(path, paths::bl_dir(), base, QStringLiteral(".wav"));
+        if (target.isEmpty() && errno == EXDEV) {
+            const Result<QString> copied = copy_into_bl(fd, path, base);
+            if (copied)
+                target = copied.value();
+            else
+                result.failures << copied.reason();
+        } else if (target.isEmpty()) {
+            result.failures << io_failure(QStringLiteral("cannot move into BL"), path).reason;
         }
         ::close(fd);
+        if (target.isEmpty())
+            continue;
+        result.recovered << target;
+        const Status listed = evidence::record_file(target);
+        if (!listed)
+            result.failures << listed.reason();
     }
     return result;
 }

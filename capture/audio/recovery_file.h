@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/audio/wav_file.h"
+#include "platform/result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,20 +22,26 @@ public:
     RecoveryFile(const RecoveryFile &) = delete;
     RecoveryFile &operator=(const RecoveryFile &) = delete;
 
-    // Creates the file with an empty recording's header.
-    bool open(const WavFormat &format, const QDateTime &start);
+    // Creates the file (never through a link, never over another file) with
+    // an empty recording's header. On failure nothing is open and the
+    // recording goes on without a copy on disk.
+    Status open(const WavFormat &format, const QDateTime &start);
     bool is_open() const { return fd_ >= 0; }
     QString path() const { return path_; }
 
-    void append(const char *bytes, qsizetype size);
+    // The first failure (a full disk) is returned; the copy on disk then
+    // stops where it was and later calls do nothing but fail.
+    Status append(const char *bytes, qsizetype size);
     // Header up to date and everything on disk.
-    void sync();
+    Status sync();
     // The recording was saved or is being thrown away.
     void remove();
     // Synced and left for the next start of the program.
     void close();
 
     static QString folder();
+    // Beside folder(): what was found there and is no recording of ours.
+    static QString damaged_folder();
 
 private:
     int fd_ = -1;
@@ -42,17 +49,22 @@ private:
     WavFormat format_;
     qint64 data_bytes_ = 0;
     qint64 unsynced_bytes_ = 0;
+    bool broken_ = false;
 };
 
 struct RecoveryResult
 {
     QStringList recovered; // paths in BL
+    QStringList damaged;   // paths in the damaged folder
     QStringList failures;  // reasons, one per file that could not be moved
 };
 
 // At program start: every recovery file that no running program holds is
 // given a valid header and moved into BL as 未保存录音-<start time>.wav, and
-// listed in the evidence list.
+// listed in the evidence list. Only regular files that start with the plain
+// PCM header this program writes are taken; anything else under a recovery
+// name (a link, a pipe, a folder, other bytes) is moved, as it is, into the
+// damaged folder. Nothing is followed through a link.
 RecoveryResult recover_unsaved_recordings();
 
 } // namespace capture

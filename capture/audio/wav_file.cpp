@@ -2,10 +2,9 @@
 
 #include "capture/audio/recording.h"
 
-#include <QSaveFile>
-#include <QtEndian>
+#include "platform/safe_file.h"
 
-#include <unistd.h>
+#include <QtEndian>
 
 namespace capture {
 namespace {
@@ -89,36 +88,35 @@ std::optional<WavData> parse_wav(const QByteArray &file)
     return WavData{*format, data};
 }
 
-SaveResult write_wav(const QString &path, const WavFormat &format, const Recording &recording)
+bool is_plain_pcm_header(const QByteArray &h)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
+    if (h.size() < 44 || !h.startsWith("RIFF") || h.mid(8, 8) != "WAVEfmt " || u32_at(h, 16) != 16 || u16_at(h, 20) != 1
+        || h.mid(36, 4) != "data")
+        return false;
+    const int channels = u16_at(h, 22);
+    const auto rate = u32_at(h, 24);
+    const int bits = u16_at(h, 34);
+    const int align = channels * bits / 8;
+    return (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rate >= 1000 && rate <= 192000
+        && u16_at(h, 32) == align && u32_at(h, 28) == rate * static_cast<std::uint32_t>(align);
+}
+
+Status write_wav(const QString &path, const WavFormat &format, const Recording &recording)
+{
     const qint64 data_length = recording.byte_count();
-    if (data_length > 0xFFFFFFFFLL - 36) {
-        file.cancelWriting();
-        return {false, QStringLiteral("recording too long for a WAV file")};
-    }
-    bool ok = file.write(wav_header(format, static_cast<std::uint32_t>(data_length))) == 44;
+    if (data_length > 0xFFFFFFFFLL - 36)
+        return Failure(QStringLiteral("recording too long for a WAV file"), ErrorKind::TooLarge);
+    safe_file::Writer file;
+    if (Status s = file.open(path); !s)
+        return s;
+    if (Status s = file.append(wav_header(format, static_cast<std::uint32_t>(data_length))); !s)
+        return s;
     for (const QByteArray &chunk : recording.chunks()) {
-        if (!ok)
-            break;
-        ok = file.write(chunk) == chunk.size();
-    }
-    if (!ok) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {false, reason};
+        if (Status s = file.append(chunk); !s)
+            return s;
     }
     // On disk before the name points at it: "saved" must survive a power cut.
-    if (!file.flush() || ::fdatasync(file.handle()) != 0) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {false, reason};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    return file.commit();
 }
 
 } // namespace capture

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,15 +39,15 @@ struct WavData
 // least 36 bytes long. Anything else gives nothing.
 std::optional<WavData> parse_wav(const QByteArray &file);
 
-struct SaveResult
-{
-    bool ok = false;
-    QString reason;
-};
+// True for the plain 44-byte header this program writes: RIFF/WAVE, a
+// 16-byte integer-PCM format chunk (1 or 2 channels, 8 or 16 bits, the
+// lengths agreeing with each other) and the data chunk right after it.
+bool is_plain_pcm_header(const QByteArray &header);
 
-// Writes header and frames to a temporary file beside path, flushes it to
-// disk and renames it over path, so a failed save never leaves a half file
-// where a good one was.
-SaveResult write_wav(const QString &path, const WavFormat &format, const Recording &recording);
+// Writes header and frames through the safe writer (a temporary file beside
+// path, flushed to disk, renamed over path), so a failed save never leaves a
+// half file where a good one was. A link, a 0444 file or a device at path is
+// refused.
+Status write_wav(const QString &path, const WavFormat &format, const Recording &recording);
 
 } // namespace capture

@@ -28,6 +28,11 @@ void run_recording_command(QObject &handlers, RecordingCommand command)
     }
 }
 
+bool may_discard_recording(QObject &handlers)
+{
+    return static_cast<RecordingHandlers &>(handlers).may_discard_recording();
+}
+
 QObject *make_video_recorder(VideoPreview *preview, std::function<void(const QString &)> on_status)
 {
     auto *recorder = new VideoRecorder(preview);
@@ -51,8 +56,8 @@ void stop_video_command(VideoPreview &preview, QObject &recorder)
 }
 
 const CaptureModule table{
-    make_recording_handlers, run_recording_command, make_video_recorder, video_recorder,
-    start_video_command,     stop_video_command,    remux_copy,
+    make_recording_handlers, run_recording_command, may_discard_recording, make_video_recorder,
+    video_recorder,          start_video_command,   stop_video_command,    remux_copy,
 };
 
 } // namespace

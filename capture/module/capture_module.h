@@ -26,6 +26,8 @@ struct CaptureModule
     // The handlers of the recording panel, owned by the caller.
     QObject *(*make_recording_handlers)(RecordingPanel &panel);
     void (*run_recording_command)(QObject &handlers, RecordingCommand command);
+    // Before quitting: false keeps an unsaved recording (the user said 否).
+    bool (*may_discard_recording)(QObject &handlers);
 
     // The capture control over the preview, owned by the caller; on_status
     // takes its texts for the status line.

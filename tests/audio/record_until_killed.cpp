@@ -12,8 +12,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("scrivel")); // the program's cache folder
     capture::AudioRecorder recorder;
     recorder.set_format(1, 8000, 16);
-    if (!recorder.start()) {
-        std::fprintf(stderr, "record_until_killed: %s\n", qPrintable(recorder.last_error()));
+    if (const Status started = recorder.start(); !started) {
+        std::fprintf(stderr, "record_until_killed: %s\n", qPrintable(started.reason()));
         return 1;
     }
     std::printf("recording\n");

@@ -39,7 +39,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("empty.wav"));
-        QVERIFY(write_wav(path, WavFormat{}, Recording{}).ok);
+        QVERIFY(write_wav(path, WavFormat{}, Recording{}).ok());
         const QByteArray bytes = test_files::read(path);
         QCOMPARE(bytes.size(), 44);
         QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), 36u);
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(recording.frame_count(), expected.size() / 2);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("r.wav"));
-        QVERIFY(write_wav(path, WavFormat{}, recording).ok);
+        QVERIFY(write_wav(path, WavFormat{}, recording).ok());
         const QByteArray bytes = test_files::read(path);
         QCOMPARE(bytes.mid(0, 44), wav_header(WavFormat{}, quint32(expected.size())));
         QVERIFY(bytes.mid(44) == expected);
@@ -73,7 +73,7 @@ private slots:
         QVERIFY(test_files::write(path, QByteArray(100000, 'x')));
         Recording recording;
         recording.append("\x01\x02\x03\x04", 4);
-        QVERIFY(write_wav(path, WavFormat{}, recording).ok);
+        QVERIFY(write_wav(path, WavFormat{}, recording).ok());
         QCOMPARE(test_files::read(path).size(), 48);
     }
 
@@ -83,9 +83,9 @@ private slots:
         // A path under a plain file: no folder there, even for root.
         const QString not_a_folder = dir.filePath(QStringLiteral("file"));
         QVERIFY(test_files::write(not_a_folder, "keep"));
-        const SaveResult r = write_wav(not_a_folder + QStringLiteral("/x.wav"), WavFormat{}, Recording{});
-        QVERIFY(!r.ok);
-        QVERIFY(!r.reason.isEmpty());
+        const Status r = write_wav(not_a_folder + QStringLiteral("/x.wav"), WavFormat{}, Recording{});
+        QVERIFY(!r);
+        QVERIFY(!r.reason().isEmpty());
         QCOMPARE(test_files::read(not_a_folder), QByteArray("keep"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
     }

@@ -1,6 +1,7 @@
 #include "net/ftp_exchange.h"
 #include "platform/gbk.h"
 #include "platform_ui/dialogs.h"
+#include "tests/net/misbehaving_server.h"
 #include "tests/net/net_servers.h"
 #include "tests/support/test_files.h"
 
@@ -35,6 +36,7 @@ const QString upload_failed = QStringLiteral("笔录上传失败.");
 const QString download_done = QStringLiteral("笔录模板.ini文件下载到 笔录软件的BL目录成功.");
 const QString download_failed = QStringLiteral("笔录下载失败.");
 const QString login_failed = QStringLiteral("服务器帐号密码不对..");
+const QString download_kept = QStringLiteral("笔录下载已取消，BL目录中原有的笔录模板没有改动.");
 
 // Template bytes as the program writes them, with a zero and a lone LF that a
 // text-mode transfer would change.
@@ -83,9 +85,14 @@ private slots:
     void upload_without_wwwroot_goes_to_login_directory();
     void login_failures_data();
     void login_failures();
-    void download_replaces_local_template();
+    void download_replaces_local_template_after_yes();
+    void download_refused_data();
+    void download_refused();
     void failed_download_keeps_local_template();
     void unsafe_name_stays_in_bl();
+    void names_outside_gbk_refused_data();
+    void names_outside_gbk_refused();
+    void trickling_server_ends_with_failure_text();
 
 private:
     test_files::ScopedProgramDir *program_ = nullptr;
@@ -101,7 +108,7 @@ void TestFtpExchange::initTestCase()
 
 void TestFtpExchange::init()
 {
-    dialogs::clear_shown();
+    dialogs::set_scripted(true); // nothing shown, nothing queued
     delete program_;
     program_ = new test_files::ScopedProgramDir;
 }
@@ -243,7 +250,9 @@ void TestFtpExchange::login_failures()
     }
 }
 
-void TestFtpExchange::download_replaces_local_template()
+// A template in BL is replaced only after 是 to a question whose default is
+// 否; 否 keeps it and says so.
+void TestFtpExchange::download_replaces_local_template_after_yes()
 {
     const QString name = QStringLiteral("2026.1.5-某公司-张三");
     const QByteArray remote = server_path(wwwroot(QString()), name + QStringLiteral(".ini"));
@@ -255,17 +264,66 @@ void TestFtpExchange::download_replaces_local_template()
     MemoryPanel panel;
     panel.file_name = name;
     net::FtpExchange ftp;
+    dialogs::queue_answer(false);
     ftp.download(panel);
-    QCOMPARE(panel.status, download_done);
-    QVERIFY(dialogs::shown().isEmpty()); // replaced without asking
-    QCOMPARE(test_files::read(local), template_bytes);
+    QCOMPARE(panel.status, download_kept);
+    QCOMPARE(dialogs::shown().size(), 1);
+    QCOMPARE(dialogs::shown()[0].text,
+             QStringLiteral("BL目录中已有笔录模板 ") + name + QStringLiteral(".ini，是否用服务器上的文件替换它？"));
+    QCOMPARE(dialogs::shown()[0].title, QStringLiteral("提示："));
+    QCOMPARE(dialogs::shown()[0].buttons, dialogs::Buttons::YesNoDefaultNo);
+    QCOMPARE(test_files::read(local), QByteArray("old"));
 
     // The next command replaces the connection and works the same.
-    QVERIFY(write_raw(remote, "[set]\r\n"));
+    dialogs::queue_answer(true);
     ftp.download(panel);
     QCOMPARE(panel.status, download_done);
-    QCOMPARE(test_files::read(local), QByteArray("[set]\r\n"));
+    QCOMPARE(test_files::read(local), template_bytes);
+    QCOMPARE(QDir(paths::bl_dir()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
     QCOMPARE(std::remove(remote.constData()), 0);
+}
+
+void TestFtpExchange::download_refused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("0444 template") << "read-only";
+    QTest::newRow("link to a file outside BL") << "link";
+    QTest::newRow("link to a missing file outside BL") << "dangling link";
+}
+
+// Refused with the command's failure text before any question; nothing
+// outside BL is written or created, and BL keeps what it held.
+void TestFtpExchange::download_refused()
+{
+    QFETCH(QString, kind);
+    QVERIFY(test_files::write(wwwroot(QStringLiteral("kept.ini")), template_bytes));
+    QVERIFY(QDir().mkpath(paths::bl_dir()));
+    const QString local = paths::in_bl(QStringLiteral("kept.ini"));
+    const QString outside = paths::in_program_dir(QStringLiteral("outside.ini"));
+    if (kind == u"read-only") {
+        QVERIFY(test_files::write(local, "old"));
+        QVERIFY(QFile::setPermissions(local, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    } else {
+        if (kind == u"link")
+            QVERIFY(test_files::write(outside, "old"));
+        QVERIFY(QFile::link(outside, local));
+    }
+    const QStringList bl_before = QDir(paths::bl_dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    MemoryPanel panel;
+    panel.file_name = QStringLiteral("kept");
+    net::FtpExchange ftp;
+    dialogs::queue_answer(true);
+    ftp.download(panel);
+    QCOMPARE(panel.status, download_failed);
+    QVERIFY(dialogs::shown().isEmpty());
+    QCOMPARE(QDir(paths::bl_dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), bl_before);
+    if (kind == u"dangling link")
+        QVERIFY(!QFile::exists(outside));
+    else
+        QCOMPARE(test_files::read(kind == u"link" ? outside : local), QByteArray("old"));
+    QCOMPARE(QFileInfo(local).isSymLink(), kind != u"read-only");
+    QVERIFY(QFile::remove(wwwroot(QStringLiteral("kept.ini"))));
 }
 
 void TestFtpExchange::failed_download_keeps_local_template()
@@ -295,6 +353,67 @@ void TestFtpExchange::unsafe_name_stays_in_bl()
     QCOMPARE(test_files::read(paths::in_bl(QStringLiteral("__evil.ini"))), template_bytes);
     QVERIFY(!QFile::exists(paths::in_program_dir(QStringLiteral("evil.ini"))));
     QVERIFY(QFile::remove(wwwroot(QStringLiteral("__evil.ini"))));
+}
+
+void TestFtpExchange::names_outside_gbk_refused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("emoji name") << QStringLiteral("😀") << QStringLiteral("scrivel");
+    QTest::newRow("name beyond GBK") << QStringLiteral("张𠮷") << QStringLiteral("scrivel");
+    QTest::newRow("emoji password") << QStringLiteral("a") << QStringLiteral("😀x");
+}
+
+// GBK would send "?" for these: two names would land on one file. Refused
+// with a message before the browser opens or anything is contacted.
+void TestFtpExchange::names_outside_gbk_refused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    for (bool upload : {true, false}) {
+        MemoryPanel panel;
+        panel.file_name = name;
+        panel.password = password;
+        net::FtpExchange ftp;
+        upload ? ftp.upload(panel) : ftp.download(panel);
+        QCOMPARE(dialogs::shown().size(), 1);
+        QCOMPARE(dialogs::shown()[0].text,
+                 QStringLiteral(
+                     "FTP服务器配置中有服务器无法识别的字符（如表情符号、生僻字），请改用其他文字后再上传下载。"));
+        QCOMPARE(panel.status, QStringLiteral("untouched"));
+        QCOMPARE(panel.work, QStringLiteral("untouched"));
+        QVERIFY(!ftp.client().connected());
+        QVERIFY(!QDir(paths::bl_dir()).exists() || QDir(paths::bl_dir()).isEmpty());
+        dialogs::clear_shown();
+    }
+}
+
+// A server that sends one byte every half second: the command ends at its
+// overall limit (2 s here, 60 s in the program) with its failure text, and
+// the template in BL stays as it was.
+void TestFtpExchange::trickling_server_ends_with_failure_text()
+{
+    QTemporaryDir root;
+    MisbehavingServer server(root.path(), 0.5);
+    QVERIFY2(server.running(), "tests/servers/misbehaving_server.py did not start");
+    QVERIFY(test_files::write(root.filePath(QStringLiteral("scrivel/wwwroot/slow.ini")), QByteArray(1000, 'x')));
+    QVERIFY(QDir().mkpath(paths::bl_dir()));
+    const QString local = paths::in_bl(QStringLiteral("slow.ini"));
+    QVERIFY(test_files::write(local, template_bytes));
+
+    MemoryPanel panel;
+    panel.file_name = QStringLiteral("slow");
+    net::FtpExchange ftp;
+    ftp.set_server_port(server.ftp_port());
+    net::FtpClient::Limits limits;
+    limits.command_seconds = 2;
+    ftp.client().set_limits(limits);
+    dialogs::queue_answer(true);
+    ftp.download(panel);
+    QCOMPARE(panel.status, download_failed);
+    QVERIFY(dialogs::shown().isEmpty());
+    QCOMPARE(test_files::read(local), template_bytes);
+    QCOMPARE(QDir(paths::bl_dir()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFtpExchange)

@@ -2,6 +2,7 @@
 #include "platform_ui/busy_wait.h"
 #include "tests/net/net_servers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ private slots:
     void stalled_body_gives_part_read();
     void two_cookies_stored_owner_only();
     void long_headers_store_no_cookie();
+    void cookie_store_refuses_link_and_0444_data();
+    void cookie_store_refuses_link_and_0444();
     void second_request_refused_while_one_runs();
     void window_keeps_running();
 
@@ -54,7 +57,7 @@ void TestHttpClient::page_text()
     HttpClient client{net::CookieStore(cookie_file())};
     QFETCH(QByteArray, text);
     QCOMPARE(client.get_page_text(net_servers::http + path), text);
-    QVERIFY2(client.last_outcome().ok, qPrintable(client.last_outcome().reason));
+    QVERIFY2(client.last_outcome().ok(), qPrintable(client.last_outcome().reason()));
 }
 
 // The server answers 400 to a request without the fixed headers; here the
@@ -78,7 +81,7 @@ void TestHttpClient::failure_is_empty_text()
     HttpClient client{net::CookieStore(cookie_file())};
     // Port 1 on loopback: nothing listens there.
     QCOMPARE(client.request(QStringLiteral("http://127.0.0.1:1/soft.ini")), QByteArray(255, '\0'));
-    QVERIFY(!client.last_outcome().ok);
+    QVERIFY(!client.last_outcome().ok());
     QCOMPARE(client.get_page_text(QStringLiteral("http://127.0.0.1:1/soft.ini")), QByteArray());
     // A line break must not smuggle a header into the request.
     QCOMPARE(client.get_page_text(net_servers::http + QStringLiteral("/echo\r\nX-Evil: 1")), QByteArray());
@@ -88,7 +91,7 @@ void TestHttpClient::body_too_large_fails()
 {
     HttpClient client{net::CookieStore(cookie_file())};
     QCOMPARE(client.get_page_text(net_servers::http + QStringLiteral("/huge")), QByteArray());
-    QVERIFY(!client.last_outcome().ok);
+    QVERIFY(!client.last_outcome().ok());
 }
 
 void TestHttpClient::stalled_body_gives_part_read()
@@ -98,7 +101,7 @@ void TestHttpClient::stalled_body_gives_part_read()
     limits.stall_seconds = 1;
     client.set_limits(limits);
     QCOMPARE(client.get_page_text(net_servers::http + QStringLiteral("/stall")), QByteArray("partial"));
-    QVERIFY(!client.last_outcome().ok);
+    QVERIFY(!client.last_outcome().ok());
 }
 
 void TestHttpClient::two_cookies_stored_owner_only()
@@ -124,6 +127,42 @@ void TestHttpClient::long_headers_store_no_cookie()
     HttpClient client{net::CookieStore(cookie_file())};
     QCOMPARE(client.get_page_text(net_servers::http + QStringLiteral("/bigheaders")), QByteArray("big"));
     QVERIFY(client.cookie_store().cookies().isEmpty());
+}
+
+void TestHttpClient::cookie_store_refuses_link_and_0444_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("link to a file elsewhere") << true;
+    QTest::newRow("0444 store") << false;
+}
+
+// The store is replaced through the safe writer: what lies in its place
+// and what a link names stay as they were.
+void TestHttpClient::cookie_store_refuses_link_and_0444()
+{
+    QFETCH(bool, link);
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("cookies"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QByteArray before = "http://127.0.0.1\tfirst\tzero\n";
+    QFile file(link ? elsewhere : store);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+    file.close();
+    if (link)
+        QVERIFY(QFile::link(elsewhere, store));
+    else
+        QVERIFY(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    HttpClient client{net::CookieStore(store)};
+    QCOMPARE(client.get_page_text(net_servers::http + QStringLiteral("/cookies")), QByteArray("cookies"));
+    const Status refused = net::CookieStore(store).set_cookie("http://127.0.0.1", "third", "3");
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.failed_with(link ? ErrorKind::OutOfPlace : ErrorKind::ReadOnly));
+    QFile after(link ? elsewhere : store);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QCOMPARE(QFileInfo(store).isSymLink(), link);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), link ? 2 : 1);
 }
 
 void TestHttpClient::second_request_refused_while_one_runs()

@@ -67,6 +67,27 @@ private slots:
         QCOMPARE(entries(), QStringList{"Doc.doc"});
     }
 
+    // keep_existing: an existing file is refused before anything is written,
+    // and one that appears while the write runs is not replaced either.
+    void keep_existing_never_replaces()
+    {
+        const QString path = dir.filePath("Set.ini");
+        safe_file::WriteOptions keep;
+        keep.keep_existing = true;
+        QVERIFY(safe_file::write(path, "first", keep).ok());
+        QVERIFY(!safe_file::write(path, "second", keep).ok());
+        QCOMPARE(test_files::read(path), QByteArray("first"));
+
+        QVERIFY(QFile::remove(path));
+        safe_file::Writer writer;
+        QVERIFY(writer.open(path, keep).ok());
+        QVERIFY(writer.append(QByteArray("sample")).ok());
+        QVERIFY(test_files::write(path, "the officer's own"));
+        QVERIFY(!writer.commit().ok());
+        QCOMPARE(test_files::read(path), QByteArray("the officer's own"));
+        QCOMPARE(entries(), QStringList{"Set.ini"});
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("kind");
