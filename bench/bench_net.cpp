@@ -5,8 +5,8 @@
 #include "net/ftp_client.h"
 #include "net/http_client.h"
 #include "net/update_check.h"
-#include "platform/safe_file.h"
 #include "platform/event_wait.h"
+#include "platform/safe_file.h"
 #include "platform_ui/dialogs.h"
 
 #include <QCoreApplication>

@@ -61,10 +61,11 @@ private slots:
         QVERIFY(test_files::write_set_ini(home.path(), QStringLiteral("[pop]\ntanchu=0\n")));
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("BL")));
         const QString cut = home.filePath(QStringLiteral("BL/2012年3月5日14时.avi"));
-        QCOMPARE(QProcess::execute(ffmpeg, {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
-                                            QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("testsrc=size=160x120:rate=5:duration=1"),
-                                            QStringLiteral("-c:v"), QStringLiteral("mjpeg"), cut}),
+        QCOMPARE(QProcess::execute(ffmpeg,
+                                   {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=size=160x120:rate=5:duration=1"), QStringLiteral("-c:v"),
+                                    QStringLiteral("mjpeg"), cut}),
                  0);
         // As a kill during the capture leaves it: the marker beside the file.
         const QString marker = home.filePath(QStringLiteral("BL/.2012年3月5日14时.avi.capturing"));
@@ -74,9 +75,8 @@ private slots:
         start(p, home.path(), false); // the notice waits for the user: ended below
         const QString copy = home.filePath(QStringLiteral("BL/2012年3月5日14时-重建索引.avi"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy) && !QFile::exists(marker), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(test_files::read(home.filePath(QStringLiteral("BL/证据清单.sha256")))
-                                     .contains("重建索引.avi"),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            test_files::read(home.filePath(QStringLiteral("BL/证据清单.sha256"))).contains("重建索引.avi"), 30000);
         p.kill();
         p.waitForFinished(10000);
         const QByteArray loaded = p.readAllStandardError();
