@@ -37,6 +37,10 @@ int render(const CommandLine &command_line, int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     init_resources();
+    // One LibreOffice kept loaded for all templates, started by the first
+    // conversion (a cold one for any it cannot do); for one template it
+    // costs what a cold run does.
+    const office::WarmOffice warm;
     if (!command_line.render_batch()) {
         const transcript::RenderResult result =
             transcript::render_template(command_line.render_templates.first(), command_line.render_output);
@@ -44,11 +48,7 @@ int render(const CommandLine &command_line, int argc, char *argv[])
             std::fprintf(stderr, "scrivel: %s\n", qPrintable(result.error));
         return result.exit_status;
     }
-    // Many templates: one LibreOffice kept loaded for all of them (a cold
-    // conversion for any it cannot do).
     QDir().mkpath(command_line.render_output_dir);
-    office::WarmOffice warm;
-    static_cast<void>(warm.start());
     return transcript::render_templates(command_line.render_templates, command_line.render_output_dir,
                                         command_line.render_format, [](const QString &line) {
                                             std::fprintf(stderr, "%s\n", qPrintable(line));

@@ -5,11 +5,10 @@
 #include "info/text_viewer.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform/safe_file.h"
 #include "platform_ui/dialogs.h"
 
-#include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 // Why a file could not be written or read; off unless enabled with
 // QT_LOGGING_RULES="scrivel.info.info=true". The user sees no message.
@@ -24,13 +23,11 @@ const QRect viewer_area(1, 64, 1017, 506);
 void show_file(TextViewer &viewer, const QString &path)
 {
     viewer.place_viewer(viewer_area);
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    else
-        qCInfo(infoLog) << "cannot read" << path << file.errorString();
-    viewer.set_viewer_text(viewer_text(bytes));
+    // Regular files only, and not more than a text area can sensibly hold.
+    const Result<safe_file::Contents> read = safe_file::read(path);
+    if (!read)
+        qCInfo(infoLog).noquote() << "cannot read:" << read.reason();
+    viewer.set_viewer_text(viewer_text(read ? read->bytes : QByteArray()));
     viewer.show_viewer();
 }
 
@@ -55,12 +52,18 @@ QString viewer_text(const QByteArray &bytes)
     return text;
 }
 
+Status write_guide(const QString &path)
+{
+    safe_file::WriteOptions options;
+    options.sync = false; // a scratch copy, written again at every showing
+    return safe_file::write(path, gbk::encode(guide_text()), options);
+}
+
 void show_guide(TextViewer &viewer, QString &help_file_path)
 {
     help_file_path = guide_path();
-    QSaveFile file(help_file_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(gbk::encode(guide_text())) < 0 || !file.commit())
-        qCInfo(infoLog) << "cannot write" << help_file_path << file.errorString();
+    if (const Status written = write_guide(help_file_path); !written)
+        qCInfo(infoLog).noquote() << "guide not written:" << written.reason();
     show_file(viewer, help_file_path);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,11 +16,17 @@ QString guide_path();
 // 帮助.txt in the program folder.
 QString help_file_path();
 
+// The guide's bytes at path, replacing the file there atomically; a link or
+// a read-only (0444) file in its place is refused and left as it is.
+Status write_guide(const QString &path);
+
 // "笔录制作过程": writes the guide's bytes to guide_path() (each time,
-// replacing what is there) and shows that file.
+// replacing what is there) and shows that file. A guide that cannot be
+// written is not reported; the viewer shows what the file holds.
 void show_guide(TextViewer &viewer, QString &help_file_path);
 
-// "软件帮助": shows 帮助.txt as it is; a missing file shows an empty text.
+// "软件帮助": shows 帮助.txt as it is; a missing file, or anything else than
+// a regular file, shows an empty text.
 void show_help_file(TextViewer &viewer, QString &help_file_path);
 
 // The text shown for a file's bytes: up to the first zero byte, GBK (or

@@ -9,12 +9,7 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Reasons for failed writes; off unless QT_LOGGING_RULES="scrivel.lock.info=true".
 Q_LOGGING_CATEGORY(lockLog, "scrivel.lock", QtWarningMsg)
@@ -23,13 +18,23 @@ namespace lock {
 
 namespace {
 
-// The whole text of the file, or "" when it is missing or unreadable.
+// The text of the file, or "" when it is missing, unreadable or no regular
+// file (a link to /dev/zero or a named pipe must not keep the window from
+// opening). Of a longer file only the whole lines of its first bytes count.
 QString file_text(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const Result<safe_file::Contents> read = safe_file::read(path, max_store_bytes);
+    if (!read) {
+        if (!read.failed_with(ErrorKind::Missing))
+            qCInfo(lockLog).noquote() << "store not read:" << read.reason();
         return QString();
-    return gbk::decode_file_text(file.readAll());
+    }
+    QByteArray bytes = read->bytes;
+    if (read->cut) {
+        qCInfo(lockLog).noquote() << "store longer than" << max_store_bytes << "bytes, the rest ignored:" << path;
+        bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    }
+    return gbk::decode_file_text(bytes);
 }
 
 } // namespace
@@ -94,46 +99,50 @@ QString LockStore::value(const QString &name) const
     return QString();
 }
 
-StoreWrite LockStore::set_value(const QString &name, const QString &value)
+Status LockStore::set_value(const QString &name, const QString &value)
 {
     const bool flag = name.compare(flag_name, Qt::CaseInsensitive) == 0;
     return write(flag ? value : this->value(flag_name), flag ? this->value(password_name) : value);
 }
 
-StoreWrite LockStore::set_values(const QString &flag, const QString &password)
+Status LockStore::set_values(const QString &flag, const QString &password)
 {
     return write(flag, password);
 }
 
 // Replaced atomically and readable by the user alone: a reader sees the old
 // file or the new one, never a part, and never a file that others may read.
-StoreWrite LockStore::write(const QString &flag, const QString &password)
+// A link in the store's place is refused: "加密" must not write a password
+// into whatever file the link names.
+Status LockStore::write(const QString &flag, const QString &password)
 {
-    StoreWrite result;
-    const QFileInfo info(path_);
-    const QString dir = info.absolutePath();
-    if (!QDir().mkpath(dir)) {
-        result.reason = QStringLiteral("cannot create folder %1").arg(dir);
-        qCInfo(lockLog) << result.reason;
-        return result;
-    }
+    const Status written = write_file(flag, password);
+    if (!written)
+        qCInfo(lockLog).noquote() << "store not written:" << written.reason();
+    return written;
+}
+
+Status LockStore::write_file(const QString &flag, const QString &password) const
+{
+    const QString dir = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(dir))
+        return Failure(QStringLiteral("cannot create folder %1").arg(dir));
     ::chmod(QFile::encodeName(dir).constData(), 0700);
 
-    const QByteArray text =
-        gbk::encode(QStringLiteral("; Scrivel 启动密码（本用户）。Tazzel=1 时启动须输入 MIMA 中的密码。\n") + flag_name
-                    + u'=' + escape_value(flag) + u'\n' + password_name + u'=' + escape_value(password) + u'\n');
+    // GB18030 keeps a password outside GBK ("😀x") as it was typed, where GBK
+    // would store "?x"; for GBK text the bytes are the same as before.
+    bool encodable = false;
+    const QByteArray text = gbk::encode_gb18030(
+        QStringLiteral("; Scrivel 启动密码（本用户）。Tazzel=1 时启动须输入 MIMA 中的密码。\n") + flag_name + u'='
+            + escape_value(flag) + u'\n' + password_name + u'=' + escape_value(password) + u'\n',
+        &encodable);
+    if (!encodable)
+        return Failure(QStringLiteral("the password holds text that cannot be stored"));
 
     safe_file::WriteOptions options;
     options.owner_only = true;
     options.respect_read_only = false; // the user's own store, rewritten on purpose
-    const Status written = safe_file::write(path_, text, options);
-    if (!written) {
-        result.reason = written.reason();
-        qCInfo(lockLog) << result.reason;
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return safe_file::write(path_, text, options);
 }
 
 } // namespace lock

@@ -41,7 +41,7 @@ QString normalise_stored_password(QString stored)
 
 bool password_matches(const QString &typed, const QString &stored)
 {
-    return gbk::encode(typed) == gbk::encode(normalise_stored_password(stored));
+    return gbk::encode_gb18030(typed) == gbk::encode_gb18030(normalise_stored_password(stored));
 }
 
 bool new_password_accepted(const QString &first, const QString &second)

@@ -13,8 +13,10 @@ bool is_locked(const QString &flag);
 // first LF removed, then ASCII and full-width blanks trimmed at both ends.
 QString normalise_stored_password(QString stored);
 
-// The typed text against the normalised stored copy, byte for byte in GBK;
-// the typed text itself is not normalised.
+// The typed text against the normalised stored copy, byte for byte in
+// GB18030 (GBK for every GBK character); the typed text itself is not
+// normalised. Outside GBK ("😀") every character counts as itself, where
+// GBK would make "?" of it and let any such character match.
 bool password_matches(const QString &typed, const QString &stored);
 
 // A new password is taken when both entries hold the same, non-empty text.

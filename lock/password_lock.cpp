@@ -33,7 +33,7 @@ void open_set_password(LockStore &store)
 
 void clear_lock(LockStore &store)
 {
-    if (!store.set_value(flag_name, QStringLiteral("0")).ok) {
+    if (!store.set_value(flag_name, QStringLiteral("0"))) {
         dialogs::show_message(messages::unlock_not_stored(store.path()), messages::store_error_title);
         return;
     }

@@ -36,7 +36,7 @@ void SetPasswordWindow::set_password()
     }
     // Flag and password go into the file together: a lock without its
     // password is never stored, and a lock not stored is never announced.
-    if (!store_.set_values(QStringLiteral("1"), first).ok) {
+    if (!store_.set_values(QStringLiteral("1"), first)) {
         dialogs::show_message(messages::lock_not_stored(store_.path()), messages::store_error_title);
         return;
     }

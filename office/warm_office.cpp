@@ -2,6 +2,7 @@
 
 #include "office/office_log.h"
 #include "office/soffice.h"
+#include "platform/event_wait.h"
 #include "platform/file_lock.h"
 #include "platform/line_process.h"
 #include "platform/paths.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace office {
@@ -112,6 +114,7 @@ struct WarmOffice::Impl
     // start of the program leaves it alone.
     std::unique_ptr<FileLock> profile_lock;
     bool ready = false;
+    int failed_loads = 0; // helpers in a row that ended before LibreOffice was loaded
     std::atomic<bool> converting{false};
     std::atomic<pid_t> pid{0}; // readable while a conversion holds the mutex
     int conversions = 0;
@@ -148,18 +151,25 @@ struct WarmOffice::Impl
         return Status::success();
     }
 
+    Status convert_here(const QString &input, const QString &output, const QString &format, int timeout_ms);
+
     // Reads the "ready" line unless it came already. Caller holds mutex.
     Status await_ready(QDeadlineTimer deadline)
     {
         if (ready)
             return Status::success();
         const Result<QByteArray> line = process.read_line(deadline);
-        if (!line)
+        if (line && *line == "ready") {
+            ready = true;
+            failed_loads = 0;
+            return Status::success();
+        }
+        if (line.failed_with(ErrorKind::TimedOut))
             return line.failure();
-        if (*line != "ready")
-            return Failure(QStringLiteral("LibreOffice did not load: ") + QString::fromUtf8(*line));
-        ready = true;
-        return Status::success();
+        // Ended or refused before LibreOffice was loaded: an install it
+        // cannot load is not tried again and again.
+        ++failed_loads;
+        return line ? Failure(QStringLiteral("LibreOffice did not load: ") + QString::fromUtf8(*line)) : line.failure();
     }
 };
 
@@ -185,7 +195,11 @@ QString WarmOffice::helper_program()
         return usable(qEnvironmentVariable("SCRIVEL_OFFICE_HELPER"));
     if (!QCoreApplication::instance())
         return {};
-    return usable(QCoreApplication::applicationDirPath() + QStringLiteral("/scrivel-office"));
+    // Beside the program in its build or copied folder; an installed program
+    // keeps it out of PATH, in <prefix>/libexec/scrivel.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = usable(dir + QStringLiteral("/scrivel-office"));
+    return !beside.isEmpty() ? beside : usable(dir + QStringLiteral("/../libexec/scrivel/scrivel-office"));
 }
 
 WarmOffice *WarmOffice::current()
@@ -200,29 +214,32 @@ Status WarmOffice::start()
         return Status::success();
     if (d->helper.isEmpty())
         return Failure(QStringLiteral("the helper scrivel-office is not installed"), ErrorKind::Missing);
+    if (d->failed_loads >= 2)
+        return Failure(QStringLiteral("LibreOffice did not load in the helper twice in a row: conversions stay cold"));
     const Result<QString> program_dir = program_dir_of(locate_soffice());
     if (!program_dir)
         return program_dir.failure();
     return d->keeper.run([this, dir = *program_dir] { return d->start_helper(dir); });
 }
 
-Status WarmOffice::convert(const QString &input, const QString &output, const QString &format, int timeout_ms)
+Status WarmOffice::Impl::convert_here(const QString &input, const QString &output, const QString &format,
+                                      int timeout_ms)
 {
-    const std::lock_guard lock(d->mutex);
-    if (!d->process.running())
+    const std::lock_guard lock(mutex);
+    if (!process.running())
         return Failure(QStringLiteral("the warm office is not running"));
     const QDeadlineTimer deadline(timeout_ms);
-    d->converting = true;
-    Status result = d->await_ready(deadline);
+    converting = true;
+    Status result = await_ready(deadline);
     if (result)
-        result = d->process.write_line("convert " + file_url(input).toUtf8() + ' ' + file_url(output).toUtf8() + ' '
-                                       + format.toUtf8());
-    Result<QByteArray> answer = result ? d->process.read_line(deadline) : Result<QByteArray>(result.failure());
-    d->converting = false;
+        result = process.write_line("convert " + file_url(input).toUtf8() + ' ' + file_url(output).toUtf8() + ' '
+                                    + format.toUtf8());
+    Result<QByteArray> answer = result ? process.read_line(deadline) : Result<QByteArray>(result.failure());
+    converting = false;
     if (!answer) {
         // Crashed, hung or gone: it is no use any more.
         qCInfo(lcOffice).noquote() << "warm office ended:" << answer.reason();
-        d->end_helper();
+        end_helper();
         return answer.failure();
     }
     if (*answer != "ok") {
@@ -231,19 +248,32 @@ Status WarmOffice::convert(const QString &input, const QString &output, const QS
     }
     if (QFileInfo(output).size() <= 0)
         return Failure(QStringLiteral("the warm office answered ok but wrote no ") + output);
-    ++d->conversions;
+    ++conversions;
     return Status::success();
+}
+
+Status WarmOffice::convert(const QString &input, const QString &output, const QString &format, int timeout_ms)
+{
+    // The answer is waited for on a thread of its own: the window keeps
+    // painting meanwhile.
+    std::optional<Status> result;
+    waits::run_off_ui_thread([&] { result = d->convert_here(input, output, format, timeout_ms); });
+    return *result;
 }
 
 bool WarmOffice::wait_ready(int timeout_ms)
 {
-    const std::lock_guard lock(d->mutex);
-    if (!d->process.running())
-        return false;
-    const Status ready = d->await_ready(QDeadlineTimer(timeout_ms));
-    if (!ready && !ready.failed_with(ErrorKind::TimedOut))
-        d->end_helper();
-    return ready.ok();
+    bool ready = false;
+    waits::run_off_ui_thread([&] {
+        const std::lock_guard lock(d->mutex);
+        if (!d->process.running())
+            return;
+        const Status loaded = d->await_ready(QDeadlineTimer(timeout_ms));
+        if (!loaded && !loaded.failed_with(ErrorKind::TimedOut))
+            d->end_helper();
+        ready = loaded.ok();
+    });
+    return ready;
 }
 
 pid_t WarmOffice::pid() const

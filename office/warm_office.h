@@ -11,7 +11,7 @@
 namespace office {
 
 // A LibreOffice kept running in the background for the program's conversions:
-// the helper program scrivel-office (installed beside scrivel) with
+// the helper program scrivel-office (beside scrivel, or in libexec/scrivel) with
 // LibreOffice loaded through LibreOfficeKit, on a private profile of its own
 // (lo-warm-XXXXXX in the cache folder, never the user's LibreOffice) and with
 // the fonts of every conversion (soffice_environment()). A conversion then

@@ -9,6 +9,7 @@
 #include "office/warm_office.h"
 #include "platform/event_wait.h"
 #include "platform/gbk.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,7 +101,10 @@ struct WordProcessorLink::Impl
         if (xml.isEmpty())
             return Failure(QStringLiteral("the compiled-in blank document is unusable"));
         const QString file = tmp.filePath(QStringLiteral("document.fodt"));
-        const Status written = write_file(file, xml);
+        // A scratch file of this conversion: no need to wait for the disk.
+        safe_file::WriteOptions scratch;
+        scratch.sync = false;
+        const Status written = safe_file::write(file, xml, scratch);
         if (!written)
             return written.failure();
         return file;

@@ -41,7 +41,7 @@ echo "== man --warnings"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/scrivel.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man page: $warnings"
 
-for f in usr/bin/scrivel usr/share/scrivel/Set.ini usr/share/scrivel/帮助.txt usr/share/scrivel/scrivel.png \
+for f in usr/bin/scrivel usr/libexec/scrivel/scrivel-office usr/share/scrivel/Set.ini usr/share/scrivel/帮助.txt usr/share/scrivel/scrivel.png \
          usr/share/icons/hicolor/scalable/apps/$app_id.svg usr/share/doc/scrivel/copyright \
          usr/share/doc/scrivel/changelog.gz; do
   [ -s "$root/$f" ] || fail "not in the package: /$f"
@@ -82,10 +82,10 @@ done
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
-cmp "$home/Scrivel/Set.ini" "$root/usr/share/scrivel/Set.ini" || fail "~/Scrivel/Set.ini is not the sample"
-cmp "$home/Scrivel/帮助.txt" "$root/usr/share/scrivel/帮助.txt" || fail "~/Scrivel/帮助.txt is not the help file"
+cmp "$home/Scrivel/Set.ini" "$root/usr/share/scrivel/Set.ini" || fail "$home/Scrivel/Set.ini is not the sample"
+cmp "$home/Scrivel/帮助.txt" "$root/usr/share/scrivel/帮助.txt" || fail "$home/Scrivel/帮助.txt is not the help file"
 [ -d "$home/Scrivel/BL" ] || fail "no ~/Scrivel/BL"
-echo "~/Scrivel: $(cd "$home/Scrivel" && echo *)"
+echo "$home/Scrivel: $(cd "$home/Scrivel" && echo *)"
 grep -qx "Exec=$scrivel" "$entry" || fail "the desktop entry does not start the installed program: $(grep ^Exec= "$entry")"
 grep -qx "Icon=$root/usr/share/scrivel/scrivel.png" "$entry" || fail "desktop entry icon: $(grep ^Icon= "$entry")"
 desktop-file-validate "$entry" || fail "the desktop entry written at start"
@@ -111,4 +111,11 @@ run env -u QT_QPA_PLATFORM "$scrivel" --render BL/2026.7.13-单位-姓名.ini --
   || fail "--render"
 file "$tmp/out.doc" | grep -q "Composite Document File" || fail "not a Word document: $(file "$tmp/out.doc")"
 echo "$tmp/out.doc: $(stat -c %s "$tmp/out.doc") bytes"
+
+echo "== --render into a folder, through the installed warm helper"
+run env -u QT_QPA_PLATFORM QT_LOGGING_RULES="scrivel.office.info=true" "$scrivel" \
+  --render BL/2026.7.13-单位-姓名.ini --output-dir "$tmp/batch" --format pdf 2>"$tmp/batch.log" \
+  || { cat "$tmp/batch.log" >&2; fail "--render --output-dir"; }
+grep -q "warm office started" "$tmp/batch.log" || { cat "$tmp/batch.log" >&2; fail "the helper scrivel-office was not used"; }
+file "$tmp/batch/2026.7.13-单位-姓名.pdf" | grep -q "PDF document" || fail "no PDF from the batch render"
 echo "check-package: all checks passed"

@@ -1,6 +1,7 @@
 #include "shell/shortcut.h"
 
 #include "platform/launcher.h"
+#include "platform/safe_file.h"
 #include "shell/desktop_entry.h"
 #include "shell/shell_log.h"
 
@@ -8,20 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace shell {
 namespace {
 
 const QString extension = QStringLiteral(".desktop");
-
-// A small result: what went wrong, for the log.
-struct Written
-{
-    bool ok = false;
-    QString reason;
-};
 
 QString entry_name(const QString &link_path)
 {
@@ -31,14 +24,21 @@ QString entry_name(const QString &link_path)
     return name;
 }
 
-Written save(const QString &path, const QByteArray &text)
+// An entry the user made read-only (0444), or a link or anything but a file
+// in its place, is theirs: it is neither deleted nor written through. The
+// same rule as the safe writer's, asked before the old entry goes.
+Status replaceable(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    if (file.write(text) != text.size() || !file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    const QFileInfo old(path);
+    if (old.isSymLink())
+        return Failure(QStringLiteral("a link stands at ") + path, ErrorKind::OutOfPlace);
+    if (!old.exists())
+        return Status::success();
+    if (!old.isFile())
+        return Failure(QStringLiteral("not a regular file: ") + path, ErrorKind::NotRegular);
+    if (!(old.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return Failure(QStringLiteral("read-only file: ") + path, ErrorKind::ReadOnly);
+    return Status::success();
 }
 
 // Desktops start an entry on the desktop only when it is executable (KDE,
@@ -86,12 +86,14 @@ bool create_shortcut(QString &link_path, const QString &target_path, const QStri
     if (!link_path.contains(extension, Qt::CaseInsensitive))
         link_path += extension;
 
-    const QFileInfo old(link_path);
-    if (old.exists() || old.isSymLink())
-        QFile::remove(link_path);
+    if (const Status kept = replaceable(link_path); !kept) {
+        qCDebug(lcShell).noquote() << "desktop entry kept:" << kept.reason();
+        return false;
+    }
 
     QStringList parts = target_path.split(u'/');
     if (parts.size() < 2) {
+        QFile::remove(link_path); // the old entry is gone, as when it is replaced
         qCDebug(lcShell).noquote() << "no folder in the target" << target_path;
         return false;
     }
@@ -112,9 +114,12 @@ bool create_shortcut(QString &link_path, const QString &target_path, const QStri
     entry.comment = description;
     const QByteArray text = desktop_entry_text(entry);
 
-    const Written written = save(link_path, text);
-    if (!written.ok) {
-        qCDebug(lcShell).noquote() << "desktop entry not written:" << link_path << written.reason;
+    // Replaces the old entry in one step; written again at every start, so
+    // it is not worth a wait for the disk.
+    safe_file::WriteOptions options;
+    options.sync = false;
+    if (const Status written = safe_file::write(link_path, text, options); !written) {
+        qCDebug(lcShell).noquote() << "desktop entry not written:" << written.reason();
         return false;
     }
     mark_trusted(link_path, text);

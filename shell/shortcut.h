@@ -12,8 +12,10 @@ QString desktop_dir();
 
 // Writes a desktop entry at link_path that starts target_path with
 // arguments. ".desktop" is appended to link_path (in place) unless it occurs
-// in it already, in any case; an old file there is deleted first. A target
-// without any "/" creates nothing. The working directory is the target's
+// in it already, in any case; an old file there is replaced. A target
+// without any "/" creates nothing (and the old file is gone). An old entry
+// that is read-only (0444), a link or no regular file is left as it is and
+// nothing is written (false). The working directory is the target's
 // folder with a trailing "/"; without a given icon the entry shows the
 // program's icon installed beside it (target_path + ".png"). The window style
 // and hotkey have no counterpart in a desktop entry. True when the entry was

@@ -74,7 +74,7 @@ private slots:
     // untouched until the right password, then the start-up goes on.
     void locked_start()
     {
-        QVERIFY(lock::LockStore().set_values(QStringLiteral("1"), QStringLiteral("pw")).ok);
+        QVERIFY(lock::LockStore().set_values(QStringLiteral("1"), QStringLiteral("pw")).ok());
         MainWindow w;
         bool hidden = false;
         QString status_while_asking = QStringLiteral("unset");
@@ -100,7 +100,7 @@ private slots:
 
     void closed_login_ends_the_start()
     {
-        QVERIFY(lock::LockStore().set_values(QStringLiteral("1"), QStringLiteral("pw")).ok);
+        QVERIFY(lock::LockStore().set_values(QStringLiteral("1"), QStringLiteral("pw")).ok());
         MainWindow w;
         modal::when_shown([](QWidget *login) { QTest::keyClick(login, Qt::Key_Escape); });
         QVERIFY(!w.run_startup_sequence());

@@ -107,11 +107,7 @@ private slots:
             << QStringList{"--render", "@bl", "--output", "@bl"} << QByteArray() << "output is the template itself";
         QTest::newRow("output is a link to the template")
             << QStringList{"--render", "@bl", "--output", "@link"} << QByteArray() << "output is the template itself";
-        QTest::newRow("several templates into one file")
-            << QStringList{"--render", "@fixture", "@bl", "--output", out} << QByteArray() << "--output-dir";
-        QTest::newRow("unknown batch format")
-            << QStringList{"--render", "@fixture", "--output-dir", QDir::tempPath(), "--format", "txt"} << QByteArray()
-            << "--format must be doc or pdf";
+        // Wrong arguments (the usage line, status 2) are tests/cli/test_command_line.
         QTest::newRow("Set.ini is no template")
             << QStringList{"--render", "@set", "--output", out} << QByteArray() << "not a template";
     }

@@ -158,8 +158,9 @@ void print_current_transcript(TranscriptForm &form, CommandValues &values, offic
     if (!form_complete(form, msg::print_incomplete))
         return;
 
-    if (!compose_transcript(form, link))
-        dialogs::show_message(msg::template_not_saved(template_path(form)), msg::title_error);
+    const QString template_file = transcript_files(form).template_file;
+    if (!compose_transcript(form, link, template_file))
+        dialogs::show_message(msg::template_not_saved(template_file), msg::title_error);
     waits::fixed_wait(waits::print_step_ms);
     const bool printed = link.print_document();
     waits::fixed_wait(waits::print_step_ms);

@@ -26,7 +26,7 @@ constexpr qint64 first_samples_wait_ms = 3000;
 
 } // namespace
 
-CaptureWorker::CaptureWorker(Recording &recording) : recording_(recording)
+CaptureWorker::CaptureWorker(Recording &recording) : recording_(recording), watchdog_(this)
 {
     watchdog_.setInterval(watch_interval_ms);
     connect(&watchdog_, &QTimer::timeout, this, &CaptureWorker::watch);

@@ -73,7 +73,7 @@ private:
     QAudioSource *source_ = nullptr;
     QPointer<QIODevice> io_;
     QByteArray buffer_;
-    QTimer watchdog_;
+    QTimer watchdog_; // a child: it moves to the capture thread with the worker
     QElapsedTimer since_samples_;
     int block_align_ = 2;
     bool stopping_ = false;

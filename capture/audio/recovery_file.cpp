@@ -237,8 +237,11 @@ RecoveryResult recover_unsaved_recordings()
         const QString path = dir.filePath(name);
         const Result<int> opened = safe_file::open_in_place(path);
         if (!opened) {
-            if (opened.failed_with(ErrorKind::NotRegular)) // a link, pipe, device or folder
-                set_aside(path, name);
+            struct stat seen
+            {};
+            const bool regular = ::lstat(QFile::encodeName(path).constData(), &seen) == 0 && S_ISREG(seen.st_mode);
+            if (opened.failed_with(ErrorKind::NotRegular) || (!regular && !opened.failed_with(ErrorKind::Missing)))
+                set_aside(path, name); // a link, pipe, device or folder
             else if (!opened.failed_with(ErrorKind::Missing))
                 result.failures << opened.reason();
             continue;

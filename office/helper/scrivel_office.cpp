@@ -7,7 +7,9 @@
 // answers one request per line on standard input with one line on standard
 // output:
 //
-//   ready                                     once LibreOffice is loaded
+//   ready                                     once LibreOffice is loaded (and
+//                                             has written a Writer document
+//                                             as .doc and .pdf once)
 //   convert INPUT_URL OUTPUT_URL FORMAT       FORMAT "doc" (Word 97) or "pdf"
 //     -> ok | fail REASON
 //
@@ -133,6 +135,14 @@ int main(int argc, char **argv)
     if (!office) {
         answer(std::string("fail LibreOfficeKit did not start from ") + argv[1]);
         return 3;
+    }
+    // Writer and both export filters are loaded now, in the background,
+    // rather than at the officer's first save.
+    const std::string warm_up = std::string(argv[2]) + "/warm-up.";
+    for (const char *format : {"doc", "pdf"}) {
+        std::unique_ptr<lok::Document> blank(office->documentLoad("private:factory/swriter"));
+        if (blank)
+            blank->saveAs((warm_up + format).c_str(), format, nullptr);
     }
     answer("ready");
 

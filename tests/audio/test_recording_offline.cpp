@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 using namespace capture;
 using audio_test::MemoryPanel;
 
@@ -153,7 +155,7 @@ private slots:
         RecoveryFile held;
         QVERIFY(held.open({}, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))));
         const QByteArray frames = audio_test::sine_frames(440, 1);
-        held.append(frames.constData(), frames.size());
+        QVERIFY(held.append(frames.constData(), frames.size()));
         const QString empty = RecoveryFile::folder() + QStringLiteral("/recording-20260101-000000-1.wav");
         QVERIFY(test_files::write(empty, wav_header({}, 0)));
 
@@ -163,6 +165,57 @@ private slots:
         QVERIFY(!QFile::exists(empty));
         held.remove();
         QVERIFY(!QFile::exists(held.path()));
+    }
+
+    // Only a regular file with this program's PCM header is rescued; the rest
+    // is set aside as it is, and nothing behind a link is touched.
+    void leftovers_that_are_no_recording_are_set_aside()
+    {
+        test_files::ScopedProgramDir home;
+        QTemporaryDir outside;
+        const QString folder = RecoveryFile::folder();
+        QDir().mkpath(folder);
+        const QByteArray good = wav_header({}, 0) + audio_test::sine_frames(440, 1);
+        QVERIFY(test_files::write(folder + QStringLiteral("/recording-20260101-000000-1.wav"), good));
+        QByteArray noise(4000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+        QVERIFY(test_files::write(folder + QStringLiteral("/recording-20260101-000000-2.wav"), noise));
+        WavFormat floats;
+        floats.encoding = 3;
+        floats.bits = 32;
+        QVERIFY(test_files::write(folder + QStringLiteral("/recording-20260101-000000-3.wav"),
+                                  wav_header(floats, 0) + QByteArray(800, 'x')));
+        // A link to a valid recording elsewhere: the repair must not write there.
+        const QString target = outside.filePath(QStringLiteral("elsewhere.wav"));
+        QVERIFY(test_files::write(target, good));
+        QVERIFY(QFile::link(target, folder + QStringLiteral("/recording-20260101-000000-4.wav")));
+        QVERIFY(
+            ::mkfifo(QFile::encodeName(folder + QStringLiteral("/recording-20260101-000000-5.wav")).constData(), 0600)
+            == 0);
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/recording-20260101-000000-6.wav")));
+
+        const RecoveryResult r = recover_unsaved_recordings();
+        QVERIFY2(r.failures.isEmpty(), qPrintable(r.failures.join(u'\n')));
+        QCOMPARE(r.recovered.size(), 1);
+        QCOMPARE(r.damaged.size(), 5);
+        QCOMPARE(QDir(paths::bl_dir()).entryList(QDir::Files | QDir::System), // the recording and its list
+                 (QStringList{QFileInfo(r.recovered[0]).fileName(), QStringLiteral("证据清单.sha256")}));
+        QCOMPARE(test_files::read(target), good); // header not repaired through the link
+        const QDir damaged(RecoveryFile::damaged_folder());
+        QCOMPARE(damaged.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 5);
+        QVERIFY(QFileInfo(damaged.filePath(QStringLiteral("recording-20260101-000000-4.wav"))).isSymLink());
+        QCOMPARE(test_files::read(damaged.filePath(QStringLiteral("recording-20260101-000000-2.wav"))), noise);
+        for (const QString &path : r.damaged)
+            QVERIFY2(path.startsWith(damaged.path() + u'/'), qPrintable(path));
+        QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+
+        // Set aside again at the next start without replacing the first.
+        QVERIFY(test_files::write(folder + QStringLiteral("/recording-20260101-000000-2.wav"), "again"));
+        const RecoveryResult again = recover_unsaved_recordings();
+        QCOMPARE(again.damaged.size(), 1);
+        QCOMPARE(test_files::read(again.damaged[0]), QByteArray("again"));
+        QCOMPARE(test_files::read(damaged.filePath(QStringLiteral("recording-20260101-000000-2.wav"))), noise);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "capture/audio/recording.h"
 #include "capture/audio/wav_file.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -75,6 +76,34 @@ private slots:
         recording.append("\x01\x02\x03\x04", 4);
         QVERIFY(write_wav(path, WavFormat{}, recording).ok());
         QCOMPARE(test_files::read(path).size(), 48);
+    }
+
+    // A link at the chosen name (to a file outside) or a 0444 file there is
+    // refused; neither file changes.
+    void saving_over_a_link_or_a_read_only_file_is_refused_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("link to a file elsewhere") << true;
+        QTest::newRow("0444 file") << false;
+    }
+    void saving_over_a_link_or_a_read_only_file_is_refused()
+    {
+        QFETCH(bool, link);
+        QTemporaryDir dir, elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("keep.wav"));
+        const QString path = dir.filePath(QStringLiteral("r.wav"));
+        QVERIFY(test_files::write(link ? outside : path, "keep"));
+        if (link)
+            QVERIFY(QFile::link(outside, path));
+        else
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        Recording recording;
+        recording.append("\x01\x02", 2);
+        const Status r = write_wav(path, WavFormat{}, recording);
+        QVERIFY(!r);
+        QVERIFY(r.failed_with(link ? ErrorKind::OutOfPlace : ErrorKind::ReadOnly));
+        QCOMPARE(test_files::read(link ? outside : path), QByteArray("keep"));
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
     }
 
     void saving_where_no_file_can_be_made_fails_and_writes_nothing()

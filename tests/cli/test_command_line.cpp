@@ -46,6 +46,12 @@ private slots:
                                                    << "--render needs --output";
         QTest::newRow("--output without --render") << QStringList{"--output", "a.doc"} << 2 << ""
                                                    << "--output needs --render";
+        QTest::newRow("several templates into one file")
+            << QStringList{"--render", "a.ini", "b.ini", "--output", "a.doc"} << 2 << ""
+            << "several templates need --output-dir";
+        QTest::newRow("unknown batch format")
+            << QStringList{"--render", "a.ini", "--output-dir", "out", "--format", "txt"} << 2 << ""
+            << "--format must be doc or pdf";
     }
 
     void answers_without_a_display()

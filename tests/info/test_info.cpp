@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(ErrorKind)
+
 namespace {
 
 struct MemoryViewer : info::TextViewer
@@ -266,6 +268,63 @@ private slots:
         QVERIFY(viewer.shown);
         QCOMPARE(viewer.text, QString());
         QVERIFY(dialogs::shown().isEmpty());
+    }
+
+    // A read-only file or a link in the scratch file's place is neither
+    // written over nor through: write_guide says why, the file outside keeps
+    // its bytes, and the viewer shows what the file holds (a regular file
+    // only).
+    void guide_kept_off_files_not_ours_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<ErrorKind>("refused_as");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("read-only") << "read-only" << ErrorKind::ReadOnly << "site guide\n";
+        QTest::newRow("link to an outside file") << "link" << ErrorKind::OutOfPlace << "site guide\n";
+        QTest::newRow("link to a missing file") << "dangling" << ErrorKind::OutOfPlace << "";
+        QTest::newRow("link to /dev/zero") << "zero" << ErrorKind::OutOfPlace << "";
+    }
+
+    void guide_kept_off_files_not_ours()
+    {
+        QFETCH(QString, kind);
+        QFETCH(ErrorKind, refused_as);
+        QFETCH(QString, shown);
+        QTemporaryDir elsewhere;
+        const QString path = info::guide_path();
+        QString outside = elsewhere.filePath(QStringLiteral("guide.txt"));
+        const QByteArray old_bytes = "site guide\r\n";
+        if (kind == u"read-only") {
+            QVERIFY(test_files::write(path, old_bytes));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else {
+            if (kind == u"link")
+                QVERIFY(test_files::write(outside, old_bytes));
+            if (kind == u"zero")
+                outside = QStringLiteral("/dev/zero");
+            QVERIFY(QFile::link(outside, path));
+        }
+
+        const Status written = info::write_guide(path);
+        QVERIFY(written.failed_with(refused_as));
+        QVERIFY(!written.reason().isEmpty());
+        MemoryViewer viewer;
+        QString help_path;
+        info::show_guide(viewer, help_path);
+        QCOMPARE(viewer.text, shown);
+        QVERIFY(viewer.shown);
+        QVERIFY(dialogs::shown().isEmpty());
+
+        if (kind == u"read-only")
+            QCOMPARE(test_files::read(path), old_bytes);
+        else if (kind == u"link")
+            QCOMPARE(test_files::read(outside), old_bytes);
+        else if (kind == u"dangling")
+            QVERIFY(!QFileInfo::exists(outside));
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"js.txt"});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(QFile::remove(path));
     }
 
     void about_box()

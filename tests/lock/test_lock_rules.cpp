@@ -89,6 +89,16 @@ private slots:
                                                      << "" << true;
         QTest::newRow("empty entry, real password") << "x"
                                                     << "" << false;
+        QTest::newRow("outside GBK") << "😀x"
+                                     << "😀x" << true;
+        QTest::newRow("another emoji") << "😀x"
+                                       << "🎉x" << false;
+        QTest::newRow("what GBK makes of it") << "😀x"
+                                              << "?x" << false;
+        QTest::newRow("emoji for a question mark") << "?x"
+                                                   << "😀x" << false;
+        QTest::newRow("rare ideograph") << "𠮷䶮"
+                                        << "𠮷䶮" << true;
     }
 
     void login_compare()
@@ -150,13 +160,14 @@ private slots:
         QTest::newRow("backslashes") << "a\\b\\\\c\\n";
         QTest::newRow("CR LF") << "a\r\nb";
         QTest::newRow("equals and semicolon") << "=;#x=y";
+        QTest::newRow("outside GBK") << "😀x 𠮷";
     }
 
     void round_trip()
     {
         QFETCH(QString, password);
         LockStore store;
-        QVERIFY(store.set_values(QStringLiteral("1"), password).ok);
+        QVERIFY(store.set_values(QStringLiteral("1"), password).ok());
         QCOMPARE(LockStore().value(password_name), password);
         QCOMPARE(LockStore().value(flag_name), QStringLiteral("1"));
     }
@@ -164,7 +175,7 @@ private slots:
     void file_is_private_gbk_and_one_value_a_line()
     {
         LockStore store;
-        QVERIFY(store.set_values(QStringLiteral("1"), QStringLiteral("公安")).ok);
+        QVERIFY(store.set_values(QStringLiteral("1"), QStringLiteral("公安")).ok());
         struct stat st
         {};
         QCOMPARE(::stat(QFile::encodeName(store_file()).constData(), &st), 0);
@@ -181,11 +192,11 @@ private slots:
     void clearing_the_flag_keeps_the_password()
     {
         LockStore store;
-        QVERIFY(store.set_values(QStringLiteral("1"), QStringLiteral("old")).ok);
-        QVERIFY(store.set_value(flag_name, QStringLiteral("0")).ok);
+        QVERIFY(store.set_values(QStringLiteral("1"), QStringLiteral("old")).ok());
+        QVERIFY(store.set_value(flag_name, QStringLiteral("0")).ok());
         QCOMPARE(store.value(flag_name), QStringLiteral("0"));
         QCOMPARE(store.value(password_name), QStringLiteral("old"));
-        QVERIFY(store.set_value(password_name, QStringLiteral("new")).ok);
+        QVERIFY(store.set_value(password_name, QStringLiteral("new")).ok());
         QCOMPARE(store.value(flag_name), QStringLiteral("0"));
         QCOMPARE(store.value(password_name), QStringLiteral("new"));
     }
@@ -220,15 +231,47 @@ private slots:
         QCOMPARE(store.value(password_name), password);
     }
 
+    // GBK text is stored byte for byte as before, so a store written by an
+    // earlier version opens with the same password; text outside GBK is
+    // stored as GB18030 and read back as it was typed.
+    void passwords_are_stored_as_gb18030()
+    {
+        QVERIFY(QDir().mkpath(config_.filePath(QStringLiteral("scrivel"))));
+        const QByteArray old_store = "Tazzel=1\r\nMIMA=" + gbk::encode(QStringLiteral("公安局　2026")) + "\r\n";
+        QVERIFY(test_files::write(store_file(), old_store));
+        QVERIFY(password_matches(QStringLiteral("公安局　2026"), LockStore().value(password_name)));
+
+        QVERIFY(LockStore().set_values(QStringLiteral("1"), QStringLiteral("😀x")).ok());
+        const QByteArray bytes = test_files::read(store_file());
+        QVERIFY(bytes.contains("\nMIMA=\x94\x39\xFC\x36x\n")); // U+1F600 in GB18030
+        QVERIFY(!bytes.contains('?'));
+        const QString stored = LockStore().value(password_name);
+        QCOMPARE(stored, QStringLiteral("😀x"));
+        QVERIFY(!password_matches(QStringLiteral("🎉x"), stored));
+    }
+
+    // Only the whole lines of the first 64 KB of a long store count.
+    void long_store_is_read_from_its_start()
+    {
+        QVERIFY(QDir().mkpath(config_.filePath(QStringLiteral("scrivel"))));
+        QVERIFY(test_files::write(store_file(), "Tazzel=1\nMIMA=pw\nMIMA2=" + QByteArray(70000, 'a') + "\n"));
+        QFile file(store_file());
+        QVERIFY(file.resize(300LL * 1024 * 1024)); // sparse: zeros after the text
+        LockStore store;
+        QCOMPARE(store.value(flag_name), QStringLiteral("1"));
+        QCOMPARE(store.value(password_name), QStringLiteral("pw"));
+        QCOMPARE(store.value(QStringLiteral("MIMA2")), QString()); // its line is cut
+    }
+
     void write_fails_when_the_folder_cannot_be_made()
     {
         // A file where the folder should be: fails for root too.
         QTemporaryDir other;
         QVERIFY(test_files::write(other.filePath(QStringLiteral("scrivel")), "not a folder"));
         LockStore store(other.filePath(QStringLiteral("scrivel/lock.ini")));
-        const StoreWrite result = store.set_values(QStringLiteral("1"), QStringLiteral("pw"));
-        QVERIFY(!result.ok);
-        QVERIFY(!result.reason.isEmpty());
+        const Status result = store.set_values(QStringLiteral("1"), QStringLiteral("pw"));
+        QVERIFY(!result.ok());
+        QVERIFY(!result.reason().isEmpty());
         QCOMPARE(store.value(flag_name), QString());
     }
 };

@@ -9,11 +9,14 @@
 #include "tests/support/modal.h"
 #include "tests/support/test_files.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace lock;
 
@@ -29,6 +32,14 @@ private:
     {
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    // Text committed by an input method in one piece (an emoji among it).
+    static void commit(QWidget *widget, const QString &text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(widget, &event);
     }
 
     static QLineEdit *entry(QWidget *window, const char *name)
@@ -54,7 +65,7 @@ private:
             && shown[0].buttons == dialogs::Buttons::Ok;
     }
 
-    void lock_with(const QString &password) { QVERIFY(LockStore().set_values(QStringLiteral("1"), password).ok); }
+    void lock_with(const QString &password) { QVERIFY(LockStore().set_values(QStringLiteral("1"), password).ok()); }
 
 private slots:
     void initTestCase()
@@ -309,13 +320,97 @@ private slots:
         QCOMPARE(store.value(flag_name), QStringLiteral("0"));
     }
 
+    // Whatever stands in the store's place, the start goes on: only a regular
+    // file is read, and only its first 64 KB.
+    void odd_store_files_let_the_window_open_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("300 MB sparse file") << "sparse";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void odd_store_files_let_the_window_open()
+    {
+        QFETCH(QString, kind);
+        const QString path = LockStore::default_path();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == u"zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == u"pipe") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == u"sparse") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(300LL * 1024 * 1024));
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+        QWidget main_window;
+        LockStore store;
+        QVERIFY(check_lock_at_startup(&main_window, store));
+        QVERIFY(main_window.isVisible());
+        QVERIFY(dialogs::shown().isEmpty());
+        QVERIFY(QFile::remove(path) || QDir().rmdir(path));
+    }
+
+    // A password outside GBK is kept as typed: a neighbouring emoji, or the
+    // "?" that GBK would have made of it, does not open the program.
+    void password_outside_gbk_counts_as_typed()
+    {
+        LockStore store;
+        modal::when_shown([](QWidget *window) {
+            commit(entry(window, "firstEntry"), QStringLiteral("😀x"));
+            commit(entry(window, "secondEntry"), QStringLiteral("😀x"));
+            QTest::mouseClick(button(window, "setButton"), Qt::LeftButton);
+        });
+        open_set_password(store);
+        QVERIFY(shown_once(take_shown(), messages::locked, messages::notice_title));
+
+        QWidget main_window;
+        modal::when_shown([](QWidget *login) {
+            for (const QString &wrong : {QStringLiteral("🎉x"), QStringLiteral("?x")}) {
+                commit(entry(login, "passwordEdit"), wrong);
+                QTest::keyClick(entry(login, "passwordEdit"), Qt::Key_Return);
+            }
+            commit(entry(login, "passwordEdit"), QStringLiteral("😀x"));
+            QTest::keyClick(entry(login, "passwordEdit"), Qt::Key_Return);
+        });
+        QVERIFY(check_lock_at_startup(&main_window, store));
+        QVERIFY(main_window.isVisible());
+        const QList<dialogs::Shown> shown = take_shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, messages::wrong_password);
+        QCOMPARE(shown[1].text, messages::wrong_password);
+    }
+
     // A store that cannot be written: no success is claimed, and the
     // windows stay as they were so the user knows the lock is not changed.
+    // A link in the store's place is never written through.
+    void failed_writes_are_reported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file where the folder should be") << "blocked";
+        QTest::newRow("link to an outside file") << "link";
+        QTest::newRow("link to a missing file") << "dangling";
+    }
+
     void failed_writes_are_reported()
     {
+        QFETCH(QString, kind);
         QTemporaryDir other;
-        QVERIFY(test_files::write(other.filePath(QStringLiteral("scrivel")), "not a folder"));
+        const QString outside = other.filePath(QStringLiteral("outside.ini"));
+        const QByteArray outside_bytes = "Tazzel=0\nMIMA=kept\n";
         LockStore store(other.filePath(QStringLiteral("scrivel/lock.ini")));
+        if (kind == u"blocked") {
+            QVERIFY(test_files::write(other.filePath(QStringLiteral("scrivel")), "not a folder"));
+        } else {
+            QVERIFY(QDir().mkpath(other.filePath(QStringLiteral("scrivel"))));
+            if (kind == u"link")
+                QVERIFY(test_files::write(outside, outside_bytes));
+            QVERIFY(QFile::link(outside, store.path()));
+        }
 
         SetPasswordWindow window(store);
         window.show();
@@ -328,6 +423,19 @@ private slots:
 
         clear_lock(store);
         QVERIFY(shown_once(take_shown(), messages::unlock_not_stored(store.path()), QStringLiteral("错误：")));
+
+        // Nothing outside changed, nothing was left beside the store.
+        if (kind == u"link")
+            QCOMPARE(test_files::read(outside), outside_bytes);
+        else
+            QVERIFY(!QFileInfo::exists(outside));
+        if (kind != u"blocked") {
+            QVERIFY(QFileInfo(store.path()).isSymLink());
+            QCOMPARE(QDir(other.filePath(QStringLiteral("scrivel")))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                         .size(),
+                     1);
+        }
     }
 };
 

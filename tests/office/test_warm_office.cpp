@@ -1,8 +1,10 @@
 // The warm LibreOffice (the scrivel-office helper): a save survives its death
 // and the next save is warm again; it never outlives its owner or the
 // program, however they end.
+#include "office/soffice.h"
 #include "office/warm_office.h"
 #include "office/word_processor_link.h"
+#include "platform/paths.h"
 #include "platform/waits.h"
 #include "platform_ui/dialogs.h"
 #include "transcript/command_values.h"
@@ -135,6 +137,51 @@ private slots:
         }
         QCOMPARE(processes_naming(cache_.path()), QStringList());
         QCOMPARE(QDir(cache_.path()).entryList({QStringLiteral("lo-warm-*")}, QDir::Dirs, QDir::Name), QStringList());
+    }
+
+    // The profile a killed program's helper left is swept at the next start;
+    // that of a running helper stays.
+    void a_new_start_sweeps_only_profiles_of_helpers_that_are_gone()
+    {
+        WarmOffice warm(helper_);
+        QVERIFY(warm.start());
+        const QString left = paths::cache_dir() + QStringLiteral("/lo-warm-ABCDEF");
+        QVERIFY(QDir().mkpath(left + QStringLiteral("/user")));
+        remove_stale_profiles();
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(warm.profile_dir()));
+        QVERIFY(warm.wait_ready(120000));
+    }
+
+    // A helper that cannot load LibreOffice is tried twice, then conversions
+    // stay cold without trying again; every one of them is written.
+    void a_helper_that_cannot_load_is_given_up_after_two_tries()
+    {
+        QTemporaryDir dir;
+        const QString starts = dir.filePath(QStringLiteral("starts"));
+        const QString broken = dir.filePath(QStringLiteral("scrivel-office"));
+        QFile script(broken);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho x >> '%1'\necho 'fail LibreOfficeKit did not start'\nexit 3\n")
+                         .arg(starts)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString blank = dir.filePath(QStringLiteral("blank.doc"));
+        QVERIFY(WordProcessorLink::write_blank_document(blank));
+
+        WarmOffice warm(broken);
+        for (int i = 0; i < 3; ++i) {
+            WordProcessorLink link;
+            link.open_document(blank);
+            link.type_text(QStringLiteral("问：\r\n"));
+            const QString out = dir.filePath(QStringLiteral("out%1.doc").arg(i));
+            QVERIFY2(link.save_document_as(out), qPrintable(link.failure_reason()));
+            QCOMPARE(test_files::read(out).left(8), ole_magic);
+        }
+        QCOMPARE(test_files::read(starts), QByteArray("x\nx\n"));
+        QVERIFY(!warm.start());
+        QCOMPARE(warm.conversions(), 0);
     }
 
     // The program killed in the middle of a batch: its helper goes with it.

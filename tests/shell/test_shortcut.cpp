@@ -57,6 +57,8 @@ private slots:
     void extension_rule_data();
     void extension_rule();
     void old_entry_is_replaced();
+    void entry_not_ours_is_kept_data();
+    void entry_not_ours_is_kept();
     void target_without_folder_creates_nothing();
     void working_dir_and_icon_data();
     void working_dir_and_icon();
@@ -120,11 +122,56 @@ void TestShortcut::old_entry_is_replaced()
     QTemporaryDir desk;
     QString link = desk.path() + QStringLiteral("/Scrivel.desktop");
     QVERIFY(test_files::write(link, "[Desktop Entry]\nName=Changed by the user\nExec=/bin/false\n"));
-    QFile::setPermissions(link, QFileDevice::ReadOwner); // even a read-only one
     QVERIFY(create(link, QStringLiteral("/opt/scrivel/scrivel")));
     const QByteArray text = test_files::read(link);
     QCOMPARE(key_value(text, QStringLiteral("Exec")), QStringLiteral("/opt/scrivel/scrivel"));
     QCOMPARE(key_value(text, QStringLiteral("Name")), QStringLiteral("Scrivel"));
+    QCOMPARE(QDir(desk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Scrivel.desktop")});
+}
+
+// An entry made read-only, or a link in the entry's place, is the user's:
+// no entry is written, nothing is deleted, and nothing outside changes.
+void TestShortcut::entry_not_ours_is_kept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read-only entry") << "read-only";
+    QTest::newRow("link to an outside file") << "link";
+    QTest::newRow("link to a missing file") << "dangling";
+}
+
+void TestShortcut::entry_not_ours_is_kept()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir desk;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("other.desktop"));
+    const QByteArray old_text = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/bin/true\n";
+    QString link = desk.path() + QStringLiteral("/Scrivel.desktop");
+    if (kind == u"read-only") {
+        QVERIFY(test_files::write(link, old_text));
+        QVERIFY(QFile::setPermissions(link, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    } else {
+        if (kind == u"link")
+            QVERIFY(test_files::write(outside, old_text));
+        QVERIFY(QFile::link(outside, link));
+    }
+    for (const QString &target : {QStringLiteral("/opt/scrivel/scrivel"), QStringLiteral("scrivel")})
+        QVERIFY(!create(link, target));
+    if (kind == u"read-only") {
+        QCOMPARE(test_files::read(link), old_text);
+        QVERIFY(!(QFileInfo(link).permissions()
+                  & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+    } else {
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), outside);
+        if (kind == u"link")
+            QCOMPARE(test_files::read(outside), old_text);
+        else
+            QVERIFY(!QFileInfo::exists(outside));
+    }
+    QCOMPARE(QDir(desk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Scrivel.desktop")});
 }
 
 void TestShortcut::target_without_folder_creates_nothing()
