@@ -7,7 +7,6 @@
 #include "office/printing.h"
 #include "office/soffice.h"
 #include "office/warm_office.h"
-#include "platform/event_wait.h"
 #include "platform/gbk.h"
 #include "platform/safe_file.h"
 
@@ -126,11 +125,7 @@ struct WordProcessorLink::Impl
         const QString out_dir = tmp.filePath(QStringLiteral("out"));
         if (!QDir().mkpath(out_dir))
             return Failure(QStringLiteral("cannot create ") + out_dir);
-        // The warm office may still be loading (a save right after the start):
-        // the window keeps painting meanwhile.
-        Result<QString> warm = Failure(QStringLiteral("no warm conversion"));
-        waits::run_off_ui_thread([&] { warm = warm_convert(src.value(), target, out_dir); });
-        if (warm)
+        if (Result<QString> warm = warm_convert(src.value(), target, out_dir))
             return warm;
         return convert(sof, src.value(), target, out_dir);
     }
