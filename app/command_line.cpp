@@ -138,8 +138,9 @@ Options:
                        and write it as a Word 97 .doc or a PDF; a relative
                        TEMPLATE.ini not found here is taken from the program folder
   --render A.ini B.ini ... --output-dir DIR [--format doc|pdf]
-                       the same for many templates through one LibreOffice,
-                       into DIR/<name>.doc (or .pdf); progress "N/M name" on
+                       the same for many templates through LibreOffices kept
+                       loaded for the run, into DIR/<name>.doc (or .pdf);
+                       progress "N/M name" on
                        standard error; a template that fails is named and the
                        others still render; the status is non-zero if any failed
   -h, --help           show this text and exit

@@ -37,11 +37,11 @@ int render(const CommandLine &command_line, int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     init_resources();
-    // One LibreOffice kept loaded for all templates, started by the first
-    // conversion (a cold one for any it cannot do); for one template it
-    // costs what a cold run does.
-    const office::WarmOffice warm;
     if (!command_line.render_batch()) {
+        // A warm LibreOffice as the window's, started by the conversion (a
+        // cold one when it cannot do it); for one template it costs what a
+        // cold run does. A batch keeps its own (render_templates()).
+        const office::WarmOffice warm;
         const transcript::RenderResult result =
             transcript::render_template(command_line.render_templates.first(), command_line.render_output);
         if (result.exit_status != 0)

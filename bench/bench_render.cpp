@@ -1,13 +1,12 @@
 // Batch render: scrivel --render with N templates (50 unless given) and
-// --output-dir, one warm LibreOffice for all, against one bare cold soffice
+// --output-dir (warm LibreOffices kept loaded for the run), against one bare cold soffice
 // conversion of the same transcript.
 //
 //   bench_render [templates] [doc|pdf]
 //
 // Prints the time per document over the whole run (LibreOffice's start
-// included) and once LibreOffice is loaded (from the second document on),
-// each as a ratio to the cold conversion (median of three, taken before and
-// after the batch).
+// included) as a ratio to the cold conversion (median of three, taken before
+// and after the batch).
 
 #include "office/flat_odt.h"
 #include "office/word_processor_link.h"
@@ -107,18 +106,9 @@ int main(int argc, char **argv)
     scrivel.start(QStringLiteral(SCRIVEL_BINARY_DIR "/app/scrivel"),
                   QStringList{QStringLiteral("--home"), tmp.path(), QStringLiteral("--render")} + templates
                       + QStringList{QStringLiteral("--output-dir"), out, QStringLiteral("--format"), format});
-    double second_line_ms = -1;
-    QByteArray err;
-    while (scrivel.state() != QProcess::NotRunning || scrivel.bytesAvailable()) {
-        scrivel.waitForReadyRead(100);
-        err += scrivel.readAllStandardError();
-        if (second_line_ms < 0 && err.contains(QByteArray("\n2/") + QByteArray::number(count) + ' '))
-            second_line_ms = t.nsecsElapsed() / 1e6;
-        if (scrivel.state() == QProcess::NotRunning)
-            break;
-    }
+    scrivel.waitForFinished(600000);
     const double total_ms = t.nsecsElapsed() / 1e6;
-    err += scrivel.readAllStandardError();
+    const QByteArray err = scrivel.readAllStandardError();
     const int written = static_cast<int>(QDir(out).entryList(QDir::Files).size());
     if (scrivel.exitCode() != 0 || written != count) {
         std::printf("batch failed (status %d, %d of %d written):\n%s\n", scrivel.exitCode(), written, count,
@@ -134,13 +124,10 @@ int main(int argc, char **argv)
     }
 
     const double per_doc = total_ms / count;
-    const double per_doc_loaded = (total_ms - second_line_ms) / (count - 1);
     std::printf("%d templates to .%s in %.0f ms\n", count, qPrintable(format), total_ms);
     std::printf("cold soffice --convert-to %s, one transcript: %.0f ms (median of 3, range %.0f–%.0f)\n",
                 qPrintable(format), cold_ms, cold.first(), cold.last());
     std::printf("per document, whole run (LibreOffice's start included): %.0f ms, ratio to cold %.3f\n", per_doc,
                 per_doc / cold_ms);
-    std::printf("per document, from the second on:                      %.0f ms, ratio to cold %.3f\n", per_doc_loaded,
-                per_doc_loaded / cold_ms);
     return 0;
 }

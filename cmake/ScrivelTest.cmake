@@ -1,7 +1,8 @@
 # scrivel_add_test(<name> SOURCES <files...> LIBS <libraries...> [LABELS <labels...>])
 #
 # One Qt Test program and one CTest test. It links the library under test and
-# the shared test helpers (test_support), nothing else. Widgets run offscreen;
+# the shared test helpers (test_support), nothing else, and compiles with the
+# warnings of the tree (scrivel_warnings). Widgets run offscreen;
 # fixtures are found through SCRIVEL_TEST_DATA. Labels: unit (fast, no outside
 # program), office, print, audio, video, net. Tests get a config folder of
 # their own, so that the user's start-up password never stops one.
@@ -9,6 +10,7 @@ function(scrivel_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support Qt6::Test)
+  target_link_libraries(${name} PRIVATE scrivel_warnings scrivel_instrumentation)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_LABELS)
     set(T_LABELS unit)

@@ -1,5 +1,6 @@
 #include "info/help_viewer.h"
 
+#include "info/info_log.h"
 #include "info/info_texts.h"
 #include "info/reference_texts.h"
 #include "info/text_viewer.h"
@@ -7,12 +8,6 @@
 #include "platform/paths.h"
 #include "platform/safe_file.h"
 #include "platform_ui/dialogs.h"
-
-#include <QLoggingCategory>
-
-// Why a file could not be written or read; off unless enabled with
-// QT_LOGGING_RULES="scrivel.info.info=true". The user sees no message.
-Q_LOGGING_CATEGORY(infoLog, "scrivel.info", QtWarningMsg)
 
 namespace info {
 
@@ -26,7 +21,7 @@ void show_file(TextViewer &viewer, const QString &path)
     // Regular files only, and not more than a text area can sensibly hold.
     const Result<safe_file::Contents> read = safe_file::read(path);
     if (!read)
-        qCInfo(infoLog).noquote() << "cannot read:" << read.reason();
+        qCInfo(lcInfo).noquote() << "cannot read:" << read.reason();
     viewer.set_viewer_text(viewer_text(read ? read->bytes : QByteArray()));
     viewer.show_viewer();
 }
@@ -63,7 +58,7 @@ void show_guide(TextViewer &viewer, QString &help_file_path)
 {
     help_file_path = guide_path();
     if (const Status written = write_guide(help_file_path); !written)
-        qCInfo(infoLog).noquote() << "guide not written:" << written.reason();
+        qCInfo(lcInfo).noquote() << "guide not written:" << written.reason();
     show_file(viewer, help_file_path);
 }
 

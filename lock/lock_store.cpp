@@ -1,18 +1,15 @@
 #include "lock/lock_store.h"
 
+#include "lock/lock_log.h"
 #include "platform/gbk.h"
 #include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
-
-// Reasons for failed writes; off unless QT_LOGGING_RULES="scrivel.lock.info=true".
-Q_LOGGING_CATEGORY(lockLog, "scrivel.lock", QtWarningMsg)
 
 namespace lock {
 
@@ -26,12 +23,12 @@ QString file_text(const QString &path)
     const Result<safe_file::Contents> read = safe_file::read(path, max_store_bytes);
     if (!read) {
         if (!read.failed_with(ErrorKind::Missing))
-            qCInfo(lockLog).noquote() << "store not read:" << read.reason();
+            qCInfo(lcLock).noquote() << "store not read:" << read.reason();
         return QString();
     }
     QByteArray bytes = read->bytes;
     if (read->cut) {
-        qCInfo(lockLog).noquote() << "store longer than" << max_store_bytes << "bytes, the rest ignored:" << path;
+        qCInfo(lcLock).noquote() << "store longer than" << max_store_bytes << "bytes, the rest ignored:" << path;
         bytes.truncate(bytes.lastIndexOf('\n') + 1);
     }
     return gbk::decode_file_text(bytes);
@@ -118,7 +115,7 @@ Status LockStore::write(const QString &flag, const QString &password)
 {
     const Status written = write_file(flag, password);
     if (!written)
-        qCInfo(lockLog).noquote() << "store not written:" << written.reason();
+        qCInfo(lcLock).noquote() << "store not written:" << written.reason();
     return written;
 }
 

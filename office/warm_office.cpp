@@ -27,6 +27,7 @@ namespace office {
 namespace {
 
 std::atomic<WarmOffice *> current_office{nullptr};
+thread_local WarmOffice *thread_office = nullptr;
 
 QString file_url(const QString &path)
 {
@@ -204,7 +205,17 @@ QString WarmOffice::helper_program()
 
 WarmOffice *WarmOffice::current()
 {
-    return current_office.load();
+    return thread_office ? thread_office : current_office.load();
+}
+
+WarmOffice::ThreadScope::ThreadScope(WarmOffice &office) : outer_(thread_office)
+{
+    thread_office = &office;
+}
+
+WarmOffice::ThreadScope::~ThreadScope()
+{
+    thread_office = outer_;
 }
 
 Status WarmOffice::start()

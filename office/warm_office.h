@@ -37,9 +37,24 @@ public:
     // scrivel-office beside the running program; "" when there is none.
     static QString helper_program();
 
-    // The warm office of this process: the one made last and not gone yet,
+    // The warm office of the calling thread's conversions: that of a
+    // ThreadScope on this thread, else the one made last and not gone yet,
     // or null (conversions are then cold).
     static WarmOffice *current();
+
+    // Conversions on this thread go through office for the scope's lifetime
+    // (a batch keeps one warm office per worker thread).
+    class ThreadScope
+    {
+    public:
+        explicit ThreadScope(WarmOffice &office);
+        ~ThreadScope();
+        ThreadScope(const ThreadScope &) = delete;
+        ThreadScope &operator=(const ThreadScope &) = delete;
+
+    private:
+        WarmOffice *outer_;
+    };
 
     // Starts the helper unless one runs, for the LibreOffice that
     // locate_soffice() finds. Returns at once: LibreOffice loads in the

@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-Q_LOGGING_CATEGORY(lcOffice, "scrivel.office", QtWarningMsg)
-
 namespace office {
 
 namespace {

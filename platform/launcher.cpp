@@ -1,8 +1,8 @@
 #include "platform/launcher.h"
 
 #include "platform/event_wait.h"
+#include "platform/platform_log.h"
 
-#include <QLoggingCategory>
 #include <QMutex>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,8 +10,6 @@
 
 #include <csignal>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcLauncher, "scrivel.launcher", QtWarningMsg)
 
 namespace launcher {
 namespace {
@@ -70,7 +68,7 @@ RunResult run_here(const Command &command, int timeout_ms)
     p.start();
     if (!p.waitForStarted(10000)) {
         result.reason = QStringLiteral("could not start %1: %2").arg(command.program, p.errorString());
-        qCDebug(lcLauncher).noquote() << result.reason;
+        qCDebug(lcPlatform).noquote() << result.reason;
         return result;
     }
     result.started = true;
@@ -84,7 +82,7 @@ RunResult run_here(const Command &command, int timeout_ms)
         result.timed_out = true;
         result.output = p.readAllStandardOutput();
         result.reason = QStringLiteral("%1 did not end within %2 ms").arg(command.program).arg(timeout_ms);
-        qCDebug(lcLauncher).noquote() << result.reason;
+        qCDebug(lcPlatform).noquote() << result.reason;
         return result;
     }
     result.output = p.readAllStandardOutput();
@@ -93,7 +91,7 @@ RunResult run_here(const Command &command, int timeout_ms)
     if (!result.ok()) {
         result.reason = result.crashed ? QStringLiteral("%1 crashed").arg(command.program)
                                        : QStringLiteral("%1 exited with %2").arg(command.program).arg(result.exit_code);
-        qCDebug(lcLauncher).noquote() << result.reason << result.output.left(400);
+        qCDebug(lcPlatform).noquote() << result.reason << result.output.left(400);
     }
     return result;
 }
@@ -129,7 +127,7 @@ bool start_detached(const Command &command)
     // Returns once the program's image is running: it is not waited for.
     const bool started = p.startDetached();
     if (!started)
-        qCDebug(lcLauncher).noquote() << "could not start" << command.program;
+        qCDebug(lcPlatform).noquote() << "could not start" << command.program;
     return started;
 }
 

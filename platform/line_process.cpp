@@ -164,20 +164,19 @@ void LineProcess::end(int grace_ms)
     if (socket_ >= 0)
         ::shutdown(socket_, SHUT_WR);
     if (pid_ > 0) {
-        int status = 0;
-        bool gone = false;
-        for (int waited = 0; waited < grace_ms && !gone; waited += 10) {
-            gone = ::waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!gone)
-                QThread::msleep(10);
+        // Its end is noticed without reaping it: until it is reaped its
+        // process (and so its session's) number cannot go to another one.
+        for (int waited = 0; waited < grace_ms; waited += 10) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+                && info.si_pid == pid_)
+                break;
+            QThread::msleep(10);
         }
-        if (!gone) {
-            ::kill(-pid_, SIGKILL); // its session: whatever it started too
-            ::kill(pid_, SIGKILL);
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-        } else {
-            ::kill(-pid_, SIGKILL); // anything it left running in its session
+        ::kill(-pid_, SIGKILL); // its session: whatever it started too
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
     }
     pid_ = -1;

@@ -1,5 +1,6 @@
 #include "transcript/render.h"
 
+#include "office/warm_office.h"
 #include "office/word_processor_link.h"
 #include "platform/paths.h"
 #include "transcript/document_composer.h"
@@ -9,7 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -77,25 +83,46 @@ RenderResult render_template(const QString &template_name, const QString &output
 int render_templates(const QStringList &templates, const QString &output_dir, const QString &format,
                      const std::function<void(const QString &line)> &report)
 {
+    // Each output worked out first: a later template of the same name fails.
     const QDir dir(output_dir);
-    QSet<QString> written;
+    QStringList outputs;
+    for (const QString &t : templates)
+        outputs << dir.absoluteFilePath(QFileInfo(t).completeBaseName() + u'.' + format);
+
+    std::mutex mutex; // the next template, the report, the count of failures
+    qsizetype next = 0;
     int failed = 0;
-    for (qsizetype i = 0; i < templates.size(); ++i) {
-        const QString name = QFileInfo(templates[i]).fileName();
-        report(QStringLiteral("%1/%2 %3").arg(i + 1).arg(templates.size()).arg(name));
-        const QString output = dir.absoluteFilePath(QFileInfo(templates[i]).completeBaseName() + u'.' + format);
-        RenderResult result;
-        if (written.contains(output))
-            result = {3, QStringLiteral("a template before it wrote ") + output};
-        else
-            result = render_template(templates[i], output);
-        if (result.exit_status != 0) {
-            ++failed;
-            report(name + QStringLiteral(": ") + result.error);
-            continue;
+    const auto work = [&] {
+        // A LibreOffice of this worker's own, kept loaded for its templates.
+        office::WarmOffice warm;
+        const office::WarmOffice::ThreadScope use(warm);
+        for (;;) {
+            std::unique_lock lock(mutex);
+            const qsizetype i = next++;
+            if (i >= templates.size())
+                return;
+            const QString name = QFileInfo(templates[i]).fileName();
+            report(QStringLiteral("%1/%2 %3").arg(i + 1).arg(templates.size()).arg(name));
+            lock.unlock();
+            const RenderResult result = outputs.indexOf(outputs[i]) < i
+                ? RenderResult{3, QStringLiteral("a template before it writes ") + outputs[i]}
+                : render_template(templates[i], outputs[i]);
+            if (result.exit_status != 0) {
+                lock.lock();
+                ++failed;
+                report(name + QStringLiteral(": ") + result.error);
+            }
         }
-        written.insert(output);
-    }
+    };
+    // LibreOffice converts one document at a time: with two cores, two of
+    // them halve a long batch.
+    const qsizetype workers = std::min<qsizetype>({2, QThread::idealThreadCount(), templates.size()});
+    std::vector<std::thread> others;
+    for (qsizetype w = 1; w < workers; ++w)
+        others.emplace_back(work);
+    work();
+    for (std::thread &t : others)
+        t.join();
     return failed == 0 ? 0 : 1;
 }
 

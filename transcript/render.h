@@ -23,7 +23,9 @@ RenderResult render_template(const QString &template_file, const QString &output
 
 // scrivel --render A.ini B.ini ... --output-dir DIR --format doc|pdf: each
 // template rendered as render_template() does into DIR/<its base name>.<format>,
-// one after the other. report gets one line per step for standard error:
+// through warm LibreOffices of its own (two at a time on a machine with two
+// cores or more, each on a thread of its own). report (called on any of these
+// threads, one call at a time) gets one line per step for standard error:
 // "N/M name" before each template, "name: reason" after one that failed; the
 // others still render. Two templates that would write the same output: the
 // later one fails. The exit status is 0 when every template was rendered.

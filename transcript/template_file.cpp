@@ -4,14 +4,12 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "transcript/template_keys.h"
+#include "transcript/transcript_log.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcTemplate, "scrivel.transcript", QtInfoMsg)
 
 namespace transcript {
 
@@ -118,7 +116,7 @@ Status write_template_keys(const QString &path, const KeyValues &keys)
         ? profile::write_strings(path, changes, profile::FileText::Gb18030, template_write_options())
         : Status(Failure(lock->reason()));
     if (!result)
-        qCDebug(lcTemplate) << "template not written:" << result.reason();
+        qCDebug(lcTranscript) << "template not written:" << result.reason();
     return result;
 }
 
@@ -185,7 +183,7 @@ Status restore_template(const TemplateSnapshot &snapshot)
 {
     const Status result = put_back(snapshot);
     if (!result)
-        qCWarning(lcTemplate) << "template not put back:" << result.reason();
+        qCWarning(lcTranscript) << "template not put back:" << result.reason();
     return result;
 }
 

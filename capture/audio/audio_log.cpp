@@ -1,3 +1,3 @@
 #include "capture/audio/audio_log.h"
 
-Q_LOGGING_CATEGORY(lcAudio, "scrivel.audio", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcAudio, "scrivel.capture.audio", QtWarningMsg)

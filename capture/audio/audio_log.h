@@ -2,6 +2,6 @@
 
 #include <QLoggingCategory>
 
-// Why a recording, save or playback failed ("scrivel.audio", quiet unless
-// switched on with QT_LOGGING_RULES="scrivel.audio.debug=true").
+// "scrivel.capture.audio": why a recording, save or playback failed; quiet
+// unless QT_LOGGING_RULES="scrivel.capture.audio.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(lcAudio)

@@ -106,6 +106,8 @@ void RecordingHandlers::tick()
 
 void RecordingHandlers::pause()
 {
+    if (!cut_at_.isEmpty()) // the input is gone: nothing to pause
+        return;
     panel_.set_button_visible(B::Pause, false);
     panel_.set_button_visible(B::Resume, true);
     recorder_.pause();
@@ -115,6 +117,8 @@ void RecordingHandlers::pause()
 
 void RecordingHandlers::resume()
 {
+    if (!cut_at_.isEmpty()) // nor to resume: the clock stays where it stopped
+        return;
     panel_.set_button_visible(B::Pause, true);
     panel_.set_button_visible(B::Resume, false);
     recorder_.resume();

@@ -46,7 +46,12 @@ struct CaptureModule
 inline constexpr char module_entry[] = "scrivel_capture_module";
 using ModuleEntry = const CaptureModule *(*)();
 
-// The table over the parts linked into this program.
+// The table over the parts linked into this program (capture_linked).
 const CaptureModule &linked_capture_module();
+
+// The table of libscrivel_capture.so beside the program or in its
+// ../lib/scrivel, opened once, with every symbol resolved at once. Null, with
+// the reason in why, when it cannot be opened.
+const CaptureModule *open_capture_module(QString *why = nullptr);
 
 } // namespace capture

@@ -3,7 +3,7 @@
 // the sound server away underneath it and see what the officer would see.
 //
 //   recording_fault_child PROGRAM_DIR
-// Commands: record | frames | save PATH | answer yes|no | discard | recover | quit
+// Commands: record | pause | resume | frames | save PATH | answer yes|no | discard | recover | quit
 // Output lines: "status <ms> <text>", "elapsed <ms> <text>",
 // "message <ms> <title> <text>" (line breaks as \n), "frames <n>",
 // "recovered|damaged|failure <path or reason>" (what the start-up rescue
@@ -86,6 +86,10 @@ int main(int argc, char *argv[])
         const QString rest = command.section(u' ', 1);
         if (word == QLatin1String("record")) {
             handlers.record();
+        } else if (word == QLatin1String("pause")) {
+            handlers.pause();
+        } else if (word == QLatin1String("resume")) {
+            handlers.resume();
         } else if (word == QLatin1String("frames")) {
             std::printf("frames %lld\n", static_cast<long long>(handlers.recorder().captured_frames()));
         } else if (word == QLatin1String("save")) {

@@ -241,6 +241,10 @@ private slots:
         QVERIFY2(status.text.contains(QStringLiteral("在 ") + elapsed.last().text + QStringLiteral(" 处")),
                  qPrintable(status.text));
         const qint64 frames = child.frames();
+        // 暂停 and 继续 on the stream that is gone (as a click in the same
+        // instant would) change nothing and crash nothing.
+        QVERIFY(child.run(QStringLiteral("pause")));
+        QVERIFY(child.run(QStringLiteral("resume")));
         QTest::qWait(1500);
         QCOMPARE(child.frames(), frames);
         QCOMPARE(child.all(QStringLiteral("elapsed")).size(), elapsed.size());

@@ -184,6 +184,25 @@ private slots:
         QCOMPARE(warm.conversions(), 0);
     }
 
+    // The window starts its warm LibreOffice once it has painted; it goes
+    // with the program.
+    void the_window_keeps_a_warm_office_that_ends_with_it()
+    {
+        QTemporaryDir cache;
+        QProcess scrivel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        scrivel.setProcessEnvironment(env);
+        scrivel.start(qEnvironmentVariable("SCRIVEL_BINARY_DIR") + QStringLiteral("/app/scrivel"),
+                      {QStringLiteral("--home"), home_.path()});
+        QVERIFY(scrivel.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!processes_naming(cache.path()).filter(QStringLiteral("scrivel-office")).isEmpty(),
+                                 30000);
+        scrivel.terminate();
+        QVERIFY(scrivel.waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(processes_naming(cache.path()), QStringList(), 10000);
+    }
+
     // The program killed in the middle of a batch: its helper goes with it.
     void the_helper_dies_with_a_killed_program()
     {

@@ -250,8 +250,8 @@ private slots:
         QVERIFY(!docx.isEmpty());
         const QString xml = test_support::run_program(
             QStringLiteral("unzip"), {QStringLiteral("-p"), docx, QStringLiteral("word/document.xml")});
-        auto attribute = [&xml](const QString &element, const QString &name) {
-            const QRegularExpression re(QStringLiteral("<w:%1 [^>]*w:%2=\"(\\d+)\"").arg(element, name));
+        auto attribute = [&xml](const QString &element, const QString &key) {
+            const QRegularExpression re(QStringLiteral("<w:%1 [^>]*w:%2=\"(\\d+)\"").arg(element, key));
             return re.match(xml).captured(1).toInt();
         };
         QCOMPARE(attribute(QStringLiteral("pgSz"), QStringLiteral("w")), 11906);

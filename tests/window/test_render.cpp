@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -145,12 +146,16 @@ private slots:
         const Result r = render({QStringLiteral("--render"), fixture, missing, other, QStringLiteral("--output-dir"),
                                  out.path(), QStringLiteral("--format"), QStringLiteral("pdf")});
         QCOMPARE(r.status, 1);
+        // Two LibreOffices may render at once: the lines in any order, the
+        // failure after its template's progress line.
         const QStringList lines = r.error.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[0], QStringLiteral("1/3 full_transcript.ini"));
-        QCOMPARE(lines[1], QStringLiteral("2/3 missing.ini"));
-        QVERIFY2(lines[2].startsWith(QStringLiteral("missing.ini: cannot read template")), qPrintable(lines[2]));
-        QCOMPARE(lines[3], QStringLiteral("3/3 其他.ini"));
+        QVERIFY(lines.contains(QStringLiteral("1/3 full_transcript.ini")));
+        QVERIFY(lines.contains(QStringLiteral("3/3 其他.ini")));
+        const qsizetype progress = lines.indexOf(QStringLiteral("2/3 missing.ini"));
+        const qsizetype failure =
+            lines.indexOf(QRegularExpression(QStringLiteral("^missing\\.ini: cannot read template: .*missing\\.ini$")));
+        QVERIFY2(progress >= 0 && failure > progress, qPrintable(r.error));
         QVERIFY(test_files::read(out.filePath(QStringLiteral("full_transcript.pdf"))).startsWith("%PDF"));
         QVERIFY(test_files::read(out.filePath(QStringLiteral("其他.pdf"))).startsWith("%PDF"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
