@@ -2,7 +2,10 @@
 #include "app/main_window.h"
 #include "app/startup_probe.h"
 #include "app/translations.h"
+#include "app/visual_style.h"
 #include "app/warm_office_start.h"
+#include "lock/lock_store.h"
+#include "lock/password_check.h"
 #include "net/http_client.h"
 #include "office/soffice.h"
 #include "office/warm_office.h"
@@ -10,6 +13,7 @@
 #include "platform/safe_file.h"
 #include "platform_ui/busy_wait.h"
 #include "resources/init_resources.h"
+#include "settings/set_ini.h"
 #include "transcript/render.h"
 
 #include <QApplication>
@@ -73,6 +77,17 @@ void prepare_program_dir()
                      qPrintable(prepared.reason()));
 }
 
+// The look of Set.ini goes on before the window's ~700 widgets are made: put
+// on afterwards, it polishes every one of them a second time. A locked
+// program shows its password window first, in the plain look, and the look
+// follows in the start-up sequence as before.
+void apply_look_before_window()
+{
+    if (lock::is_locked(lock::LockStore().value(lock::flag_name)))
+        return;
+    visual_style::apply(settings::read_value(QStringLiteral("fengge"), QStringLiteral("fengge")));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,13 +120,13 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     init_resources();
     install_chinese_translations();
+    apply_look_before_window();
 
     // The program's one HttpClient: made before the window, gone at exit.
     net::HttpClient http_client;
 
     MainWindow window; // hidden until the start-up sequence shows it
     window.set_http_client(&http_client);
-    install_startup_probe(&window);
     // The warm LibreOffice ends with this object, before the window goes.
     const std::unique_ptr<office::WarmOffice> warm_office = warm_office_after_first_paint(&window);
     // Closing the password window without the password ends the program.
@@ -119,5 +134,7 @@ int main(int argc, char *argv[])
         return 0;
     recover_unsaved_recordings_at_start();
     recover_cut_captures_at_start();
+    if (install_startup_probe(&window))
+        window.update();
     return app.exec();
 }

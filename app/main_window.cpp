@@ -9,8 +9,6 @@
 #include "app/video_preview_widgets.h"
 #include "app/visual_style.h"
 #include "app/window_texts.h"
-#include "capture/audio/recording_handlers.h"
-#include "capture/video/video_recorder.h"
 #include "net/ftp_exchange.h"
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
@@ -36,12 +34,11 @@ MainWindow::MainWindow(QWidget *parent)
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
     // One width per full-width character and half of it per blank, so that
-    // the blanks of the row labels lie under the boxes placed over them.
-    // Set as the form's own style sheet: a font given with setFont() is lost
-    // when the visual style replaces the program's style sheet (every new
-    // transcript applies it again).
-    ui_->centralWidget->setStyleSheet(
-        QStringLiteral("QWidget { font-family: \"Noto Sans Mono CJK SC\", monospace; font-size: 12px; }"));
+    // the blanks of the row labels lie under the boxes placed over them: the
+    // form's own style sheet (in the form design, so that it is there before
+    // the ~700 widgets are made, not polished into them afterwards). A font
+    // given with setFont() is lost when the visual style replaces the
+    // program's style sheet (every new transcript applies it again).
 
     // Designer does not keep a widget hidden; these start out of sight.
     const Ui::MainWindow &f = *ui_;
@@ -67,7 +64,6 @@ MainWindow::MainWindow(QWidget *parent)
     ui_->statusBar->setSizeGripEnabled(false); // the window has a fixed size
     status_clock_ = new StatusClock(status_pane_, values_, this);
     recording_panel_ = std::make_unique<RecordingPanelView>(*ui_, values_);
-    recording_ = std::make_unique<capture::RecordingHandlers>(*recording_panel_);
 
     setup_video();
     name_controls(this);

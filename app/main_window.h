@@ -16,8 +16,8 @@ class StatusClock;
 class RecordingPanelView;
 class VideoPreviewWidgets;
 namespace capture {
-class RecordingHandlers;
 class VideoRecorder;
+enum class RecordingCommand;
 } // namespace capture
 namespace Ui {
 class MainWindow;
@@ -98,7 +98,8 @@ public:
     // Video (video_actions.cpp)
     void on_start_video();
     void on_stop_video();
-    capture::VideoRecorder &video_recorder() { return *video_recorder_; }
+    // The capture control, made on first use (tests reach it here).
+    capture::VideoRecorder &video_recorder();
     // Police web sites; index 0..21 in menu order
     void on_open_province_site(int index);
     // Security (lock_actions.cpp)
@@ -151,6 +152,10 @@ private:
     void connect_handlers();
     void keep_fields_on_one_line();
     void setup_video();
+    // The recording and video parts come from the capture module, opened on
+    // first use (app/capture_access.h); null when it cannot be opened.
+    void run_recording(capture::RecordingCommand command);
+    QObject *video_recorder_object();
     QWidget *field_widget(transcript::FieldRef field) const;
 
     std::unique_ptr<Ui::MainWindow> ui_;
@@ -158,14 +163,14 @@ private:
     QLabel *status_pane_ = nullptr;
     StatusClock *status_clock_ = nullptr;
     std::unique_ptr<RecordingPanelView> recording_panel_;
-    std::unique_ptr<capture::RecordingHandlers> recording_; // goes before the panel view
+    std::unique_ptr<QObject> recording_; // the handlers; go before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
     std::unique_ptr<net::FtpExchange> ftp_; // one FTP connection for the run
     net::HttpClient *http_client_ = nullptr;
     // The recorder after the preview it paints: it ends first.
     std::unique_ptr<VideoPreviewWidgets> video_preview_;
-    std::unique_ptr<capture::VideoRecorder> video_recorder_;
+    std::unique_ptr<QObject> video_recorder_;
 };
 
 // At program start, once the window is up: a recording the last run left

@@ -4,10 +4,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +30,27 @@ double ms_since_process_start()
     return now_ms - start_ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// User and system time of every thread of the process so far.
+double cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// A field of /proc/self/smaps_rollup in kB: Rss counts every page of the
+// shared libraries the process touched, Pss its share of them.
+long memory_kb(const QByteArray &field)
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 class FirstPaint : public QObject
 {
 public:
@@ -38,7 +59,10 @@ public:
     {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            std::printf("startup_ms %.1f\n", ms_since_process_start());
+            const double since_start = ms_since_process_start();
+            const double cpu = cpu_ms();
+            std::printf("startup_ms %.1f cpu_ms %.1f rss_kb %ld pss_kb %ld\n", since_start, cpu, memory_kb("Rss"),
+                        memory_kb("Pss"));
             std::fflush(stdout);
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         }
@@ -51,9 +75,10 @@ private:
 
 } // namespace
 
-void install_startup_probe(QWidget *window)
+bool install_startup_probe(QObject *window)
 {
     if (qEnvironmentVariableIsEmpty("SCRIVEL_STARTUP_PROBE"))
-        return;
+        return false;
     window->installEventFilter(new FirstPaint(window));
+    return true;
 }

@@ -1,6 +1,7 @@
-// Start-up figures: loading and pouring a full phrase catalogue, and the time
-// from process start to the first paint of the main window next to that of an
-// empty Qt window of the same size.
+// Start-up figures: loading and pouring a full phrase catalogue; and, for
+// scrivel and the floor window (bench/floor_window.cpp) run in turn, the time
+// from process start to the first paint, the CPU used until then and the
+// resident memory then, each also as the ratio of a pair.
 //
 //   bench_startup [runs]
 //
@@ -20,7 +21,6 @@
 #include <QProcess>
 #include <QStyleFactory>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,9 +73,9 @@ Figures figures(QList<double> v)
     return {v.first(), v[v.size() / 2], v.last()};
 }
 
-void print(const char *what, const Figures &f)
+void print(const char *what, const Figures &f, const char *unit = "ms")
 {
-    std::printf("%-52s min %8.2f  median %8.2f  max %8.2f ms\n", what, f.min, f.median, f.max);
+    std::printf("%-52s median %9.2f  range %9.2f - %9.2f %s\n", what, f.median, f.min, f.max, unit);
 }
 
 double elapsed_ms(const QElapsedTimer &t)
@@ -83,9 +83,17 @@ double elapsed_ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Starts a program with the start-up probe on; returns the probe's figure and
-// the wall time the parent saw until the program had exited.
-bool probe(const QString &program, const QStringList &args, double &reported, double &wall)
+// What the first-paint probe of one run reported.
+struct Probe
+{
+    double startup_ms = 0;
+    double cpu_ms = 0;
+    double rss_kb = 0;
+    double pss_kb = 0;
+};
+
+// Starts a program with the start-up probe on and reads its line.
+bool probe(const QString &program, const QStringList &args, Probe &figures)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -103,36 +111,24 @@ bool probe(const QString &program, const QStringList &args, double &reported, do
     if (prepared)
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     p.setProcessEnvironment(env);
-    QElapsedTimer t;
-    t.start();
     p.start(program, args);
     if (!p.waitForFinished(30000))
         return false;
-    wall = elapsed_ms(t);
     const QByteArray out = p.readAllStandardOutput();
     const qsizetype at = out.indexOf("startup_ms ");
     if (at < 0)
         return false;
-    reported = out.mid(at + 11).split('\n').first().toDouble();
+    const QList<QByteArray> words = out.mid(at).split('\n').first().split(' ');
+    if (words.size() < 8)
+        return false;
+    figures = {words[1].toDouble(), words[3].toDouble(), words[5].toDouble(), words[7].toDouble()};
     return true;
-}
-
-int minimal_window(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setFixedSize(1025, 642);
-    install_startup_probe(&window);
-    window.show();
-    return app.exec();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--minimal-window")
-        return minimal_window(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -175,24 +171,42 @@ int main(int argc, char **argv)
     print("create MainWindow (hidden)", figures(window));
     print("pour_catalogue into the window", figures(pour));
 
+    // Pairs run in turn, so that both see the same load of the machine.
     const QString scrivel = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/scrivel");
-    QList<double> main_reported, main_wall, plain_reported, plain_wall;
+    const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_floor_window");
+    QList<double> main_paint, main_cpu, main_rss, main_pss, floor_paint, floor_cpu, floor_rss, floor_pss, paint_ratio,
+        cpu_ratio, rss_ratio, pss_ratio;
     for (int i = 0; i < runs; ++i) {
-        double reported = 0, wall = 0;
-        if (probe(scrivel, {QStringLiteral("--home"), home.path()}, reported, wall)) {
-            main_reported << reported;
-            main_wall << wall;
+        Probe m, f;
+        if (!probe(scrivel, {QStringLiteral("--home"), home.path()}, m) || !probe(floor, {}, f)) {
+            std::printf("run %d: no first-paint line (looked for %s and %s)\n", i + 1, qPrintable(scrivel),
+                        qPrintable(floor));
+            continue;
         }
-        if (probe(QCoreApplication::applicationFilePath(), {QStringLiteral("--minimal-window")}, reported, wall)) {
-            plain_reported << reported;
-            plain_wall << wall;
-        }
+        main_paint << m.startup_ms;
+        main_cpu << m.cpu_ms;
+        main_rss << m.rss_kb / 1024;
+        floor_paint << f.startup_ms;
+        floor_cpu << f.cpu_ms;
+        floor_rss << f.rss_kb / 1024;
+        paint_ratio << m.startup_ms / f.startup_ms;
+        cpu_ratio << m.cpu_ms / f.cpu_ms;
+        rss_ratio << m.rss_kb / f.rss_kb;
+        main_pss << m.pss_kb / 1024;
+        floor_pss << f.pss_kb / 1024;
+        pss_ratio << m.pss_kb / f.pss_kb;
     }
-    if (main_reported.isEmpty())
-        std::printf("scrivel did not report its start-up (looked for %s)\n", qPrintable(scrivel));
-    print("scrivel: process start -> first paint", figures(main_reported));
-    print("scrivel: spawn -> exit (seen by parent)", figures(main_wall));
-    print("empty QWidget: process start -> first paint", figures(plain_reported));
-    print("empty QWidget: spawn -> exit (seen by parent)", figures(plain_wall));
+    print("scrivel: process start -> first paint", figures(main_paint));
+    print("floor window: process start -> first paint", figures(floor_paint));
+    print("scrivel: CPU to first paint", figures(main_cpu));
+    print("floor window: CPU to first paint", figures(floor_cpu));
+    print("scrivel: resident memory at first paint", figures(main_rss), "MB");
+    print("floor window: resident memory at first paint", figures(floor_rss), "MB");
+    print("scrivel: Pss at first paint", figures(main_pss), "MB");
+    print("floor window: Pss at first paint", figures(floor_pss), "MB");
+    print("first paint, scrivel / floor (goal <= 1.5)", figures(paint_ratio), "x");
+    print("CPU to first paint, scrivel / floor (goal <= 2)", figures(cpu_ratio), "x");
+    print("resident memory, scrivel / floor (goal <= 1.5)", figures(rss_ratio), "x");
+    print("Pss at first paint, scrivel / floor", figures(pss_ratio), "x");
     return 0;
 }

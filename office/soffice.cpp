@@ -2,6 +2,7 @@
 
 #include "office/office_log.h"
 
+#include "platform/event_wait.h"
 #include "platform/file_lock.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
@@ -99,7 +100,9 @@ void remove_stale_profiles()
         QDir(paths::cache_dir() + u'/' + name).removeRecursively();
 }
 
-Status run_soffice(const QString &soffice, const QStringList &args)
+namespace {
+
+Status run_soffice_here(const QString &soffice, const QStringList &args)
 {
     if (soffice.isEmpty())
         return Failure(QStringLiteral("no soffice"));
@@ -126,6 +129,17 @@ Status run_soffice(const QString &soffice, const QStringList &args)
     if (!result.ok())
         return Failure(result.reason);
     return Status::success();
+}
+
+} // namespace
+
+Status run_soffice(const QString &soffice, const QStringList &args)
+{
+    // The wait for another run's lock and the removal of the profile (a few
+    // hundred files) as well as the run itself: the window keeps painting.
+    Status status = Status::success();
+    waits::run_off_ui_thread([&] { status = run_soffice_here(soffice, args); });
+    return status;
 }
 
 Result<QString> convert(const QString &soffice, const QString &input, const QString &target, const QString &out_dir)

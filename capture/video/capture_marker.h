@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace capture {
 
 // While a capture runs, a hidden marker beside its file says so
@@ -42,6 +44,9 @@ struct CutCaptures
 // At start: lists every capture that a marker in BL names and no running
 // capture holds, makes a copy of it with a rebuilt index ("<name>-重建索引.avi",
 // the cut file stays as it is) and removes the marker once the file is listed.
+// The copy is made by remux (remux_copy when none is given).
+using Remux = std::function<Result<QString>(const QString &cut)>;
+CutCaptures recover_cut_captures(const Remux &remux);
 CutCaptures recover_cut_captures();
 
 // The copy with a rebuilt index: every packet of `cut` remuxed into a new
