@@ -50,7 +50,7 @@ using ModuleEntry = const CaptureModule *(*)();
 const CaptureModule &linked_capture_module();
 
 // The table of libscrivel_capture.so beside the program or in its
-// ../lib/scrivel, opened once, with every symbol resolved at once. Null, with
+// ../lib/scrivel/modules, opened once, with every symbol resolved at once. Null, with
 // the reason in why, when it cannot be opened.
 const CaptureModule *open_capture_module(QString *why = nullptr);
 

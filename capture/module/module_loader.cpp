@@ -1,5 +1,5 @@
 // The capture module of the program, found beside it (the build tree) or in
-// ../lib/scrivel (installed).
+// ../lib/scrivel/modules (installed).
 #include "capture/module/capture_module.h"
 #include "capture/module/module_log.h"
 
@@ -19,7 +19,7 @@ Loaded load()
 {
     const QString dir = QCoreApplication::applicationDirPath();
     const QStringList candidates{dir + QStringLiteral("/libscrivel_capture.so"),
-                                 dir + QStringLiteral("/../lib/scrivel/libscrivel_capture.so")};
+                                 dir + QStringLiteral("/../lib/scrivel/modules/libscrivel_capture.so")};
     Loaded loaded;
     for (const QString &path : candidates) {
         if (!QFileInfo::exists(path))
