@@ -11,6 +11,7 @@
 // Uses the display in DISPLAY, or the offscreen platform when there is none.
 
 #include "app/main_window.h"
+#include "bench/figures.h"
 #include "office/word_processor_link.h"
 #include "platform/event_wait.h"
 #include "platform/paths.h"
@@ -33,23 +34,8 @@
 
 namespace {
 
-struct Figures
-{
-    double min = 0, median = 0, max = 0;
-};
-
-Figures figures(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    if (v.isEmpty())
-        return {};
-    return {v.first(), v[v.size() / 2], v.last()};
-}
-
-void print(const char *what, const Figures &f)
-{
-    std::printf("%-44s median %9.1f  range %9.1f - %9.1f ms\n", what, f.median, f.min, f.max);
-}
+using bench::figures;
+using bench::print;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/startup_probe.h"
+#include "bench/figures.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
 #include "resources/init_resources.h"
@@ -60,23 +61,8 @@ QByteArray full_set_ini()
     return gbk::encode(t);
 }
 
-struct Figures
-{
-    double min = 0, median = 0, max = 0;
-};
-
-Figures figures(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    if (v.isEmpty())
-        return {};
-    return {v.first(), v[v.size() / 2], v.last()};
-}
-
-void print(const char *what, const Figures &f, const char *unit = "ms")
-{
-    std::printf("%-52s median %9.2f  range %9.2f - %9.2f %s\n", what, f.median, f.min, f.max, unit);
-}
+using bench::figures;
+using bench::print;
 
 double elapsed_ms(const QElapsedTimer &t)
 {
