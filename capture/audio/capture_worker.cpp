@@ -2,6 +2,7 @@
 
 #include "capture/audio/audio_log.h"
 #include "capture/audio/audio_messages.h"
+#include "capture/audio/sound_server_teardown.h"
 #include "platform/clock.h"
 
 #include <QAudioDevice>
@@ -49,6 +50,7 @@ Status CaptureWorker::start(const WavFormat &format)
     close();
     auto *source = new QAudioSource(device, wanted, this);
     QIODevice *io = source->start();
+    skip_sound_server_teardown_at_exit();
     if (!io || source->error() != QAudio::NoError) {
         qCInfo(lcAudio) << "input device did not start:" << device.description() << source->error();
         delete source;

@@ -1,6 +1,7 @@
 #include "capture/audio/sound_player.h"
 
 #include "capture/audio/audio_log.h"
+#include "capture/audio/sound_server_teardown.h"
 #include "capture/audio/wav_file.h"
 
 #include <QAudioDevice>
@@ -82,6 +83,7 @@ bool SoundPlayer::play(const QString &path, bool loop)
                 this, [this, raw] { finished(raw); }, Qt::QueuedConnection);
     });
     raw->sink->start(&raw->buffer);
+    skip_sound_server_teardown_at_exit();
     if (raw->sink->error() != QAudio::NoError) {
         qCInfo(lcAudio) << "output device did not start for" << path << raw->sink->error();
         return false;
