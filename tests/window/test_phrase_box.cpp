@@ -66,9 +66,10 @@ void TestPhraseBox::looks_and_completes_like_an_editable_combo_box()
 {
     QFETCH(QString, style);
     test_support::ScopedProgramDir home;
-    QVERIFY(test_support::write_set_ini(home.path(), QStringLiteral("[pop]\ntanchu=0\n[fengge]\nfengge=") + style
-                                                         + QStringLiteral("\n[wenti5]\nwenti1=问：你的姓名？\n"
-                                                                          "wenti2=问：你的工作单位？\n")));
+    QVERIFY(test_support::write_set_ini(home.path(),
+                                        QStringLiteral("[pop]\ntanchu=0\n[fengge]\nfengge=") + style
+                                            + QStringLiteral("\n[wenti5]\nwenti1=问：你的姓名？\n"
+                                                             "wenti2=问：你的工作单位？\n")));
     MainWindow w;
     auto *phrase = w.findChild<PhraseBox *>(QStringLiteral("slot5QuestionBox"));
     QVERIFY(phrase);
