@@ -43,8 +43,7 @@ void PhraseBox::focusInEvent(QFocusEvent *event)
 
 void PhraseBox::changeEvent(QEvent *event)
 {
-    const bool style_or_font =
-        event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
+    const bool style_or_font = event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
     if (!style_or_font || popup_built()) {
         QComboBox::changeEvent(event);
         return;
