@@ -19,10 +19,10 @@
 #include "transcript/template_keys.h"
 
 #include <QCloseEvent>
-#include <QTimer>
 #include <QCoreApplication>
 #include <QFont>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 using transcript::Field;
 using transcript::FieldRef;
