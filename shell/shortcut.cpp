@@ -41,6 +41,15 @@ Status replaceable(const QString &path)
     return Status::success();
 }
 
+bool says_already(const QString &path, const QByteArray &text)
+{
+    const QFileInfo old(path);
+    if (!old.isFile() || old.isSymLink() || !old.isExecutable() || old.size() != text.size())
+        return false;
+    const Result<safe_file::Contents> bytes = safe_file::read(path);
+    return bytes && bytes->bytes == text;
+}
+
 // Desktops start an entry on the desktop only when it is executable (KDE,
 // GNOME, Xfce) and, for GNOME and Xfce, marked trusted in the file's
 // metadata. Without the metadata service the marks are simply not kept.
@@ -113,6 +122,11 @@ bool create_shortcut(QString &link_path, const QString &target_path, const QStri
     entry.icon = icon_given ? icon_location : target_path + QStringLiteral(".png");
     entry.comment = description;
     const QByteArray text = desktop_entry_text(entry);
+
+    // Made again at every start and new transcript: an entry of ours that
+    // already says this stays as it is, trust marks and all.
+    if (says_already(link_path, text))
+        return true;
 
     // Replaces the old entry in one step; written again at every start, so
     // it is not worth a wait for the disk.

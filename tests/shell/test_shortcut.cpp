@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using test_env::ScopedEnv;
 using test_env::ScopedUserDirs;
 
@@ -66,6 +68,7 @@ private slots:
     void exec_quoting();
     void unwritable_desktop_reports_false();
     void startup_entry_is_valid_and_trusted();
+    void entry_that_says_the_same_is_left_alone();
 };
 
 void TestShortcut::desktop_folder_data()
@@ -285,6 +288,32 @@ void TestShortcut::startup_entry_is_valid_and_trusted()
         QSKIP("desktop-file-validate is not installed (scripts/deps/shell.txt)");
     const QByteArray complaints = validator_complaints(link);
     QVERIFY2(complaints.isEmpty(), complaints.constData());
+}
+
+// The entry is made at every start: one that already says the same is not
+// written or marked again; a changed one is.
+void TestShortcut::entry_that_says_the_same_is_left_alone()
+{
+    ScopedUserDirs dirs;
+    const QString link = dirs.desktop() + QStringLiteral("/Scrivel.desktop");
+    QVERIFY(shell::create_desktop_shortcut(QStringLiteral("/opt/scrivel/scrivel"), QString()));
+    const auto inode = [&link] {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(link).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t first_inode = inode();
+    QVERIFY(first_inode != 0);
+    launcher::clear_calls();
+
+    QVERIFY(shell::create_desktop_shortcut(QStringLiteral("/opt/scrivel/scrivel"), QString()));
+    QCOMPARE(inode(), first_inode);
+    QVERIFY(launcher::calls().isEmpty());
+
+    QVERIFY(shell::create_desktop_shortcut(QStringLiteral("/opt/scrivel/scrivel"), QStringLiteral("/srv/笔录")));
+    QVERIFY(inode() != first_inode);
+    QCOMPARE(key_value(test_files::read(link), QStringLiteral("Exec")),
+             QStringLiteral("/opt/scrivel/scrivel --home /srv/笔录"));
 }
 
 QTEST_GUILESS_MAIN(TestShortcut)
