@@ -41,7 +41,8 @@ echo "== man --warnings"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/scrivel.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man page: $warnings"
 
-for f in usr/bin/scrivel usr/libexec/scrivel/scrivel-office usr/share/scrivel/Set.ini usr/share/scrivel/帮助.txt usr/share/scrivel/scrivel.png \
+for f in usr/bin/scrivel usr/libexec/scrivel/scrivel-office usr/lib/scrivel/modules/libscrivel_capture.so \
+         usr/lib/scrivel/modules/libscrivel_net.so usr/share/scrivel/Set.ini usr/share/scrivel/帮助.txt usr/share/scrivel/scrivel.png \
          usr/share/icons/hicolor/scalable/apps/$app_id.svg usr/share/doc/scrivel/copyright \
          usr/share/doc/scrivel/changelog.gz; do
   [ -s "$root/$f" ] || fail "not in the package: /$f"

@@ -55,7 +55,8 @@ class TestNetModule : public QObject
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
         p.setProcessEnvironment(env);
-        p.start(dir.filePath(QStringLiteral("net_module_child")), QStringList{dir.filePath(QStringLiteral("home"))} + commands);
+        p.start(dir.filePath(QStringLiteral("net_module_child")),
+                QStringList{dir.filePath(QStringLiteral("home"))} + commands);
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             qWarning().noquote() << "the child failed:" << p.readAllStandardError();
             return {};
@@ -89,19 +90,24 @@ private slots:
         QTemporaryDir dir(qEnvironmentVariable("SCRIVEL_BINARY_DIR") + QStringLiteral("/net-module-XXXXXX"));
         QVERIFY(place_child(dir, "link"));
 
-        const QJsonObject out = run(dir, {QStringLiteral("download"), QStringLiteral("module"), QStringLiteral("update")});
+        const QJsonObject out =
+            run(dir, {QStringLiteral("download"), QStringLiteral("module"), QStringLiteral("update")});
         QFile::remove(stored);
         QVERIFY(!out.isEmpty());
         QCOMPARE(strings(out[QStringLiteral("before")]), QStringList());
-        QCOMPARE(out[QStringLiteral("status")].toString(), QStringLiteral("笔录模板.ini文件下载到 笔录软件的BL目录成功."));
-        QCOMPARE(test_files::read(dir.filePath(QStringLiteral("home/BL/module.ini"))), QByteArray("[set]\r\nnum1=module\r\n"));
+        QCOMPARE(out[QStringLiteral("status")].toString(),
+                 QStringLiteral("笔录模板.ini文件下载到 笔录软件的BL目录成功."));
+        QCOMPARE(test_files::read(dir.filePath(QStringLiteral("home/BL/module.ini"))),
+                 QByteArray("[set]\r\nnum1=module\r\n"));
         const QJsonArray shown = out[QStringLiteral("shown")].toArray();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0][QStringLiteral("text")].toString(),
-                 QStringLiteral("软件有新版本！ 请到 ") + net_servers::http + QStringLiteral("/new/ 下载新版本使用。。。"));
+                 QStringLiteral("软件有新版本！ 请到 ") + net_servers::http
+                     + QStringLiteral("/new/ 下载新版本使用。。。"));
         const QStringList after = strings(out[QStringLiteral("after")]);
         QVERIFY2(after.filter(QStringLiteral("/libcurl")).size() == 1, qPrintable(after.join(u' ')));
-        QVERIFY2(after.contains(dir.filePath(module_name)) || after.contains(built_module), qPrintable(after.join(u' ')));
+        QVERIFY2(after.contains(dir.filePath(module_name)) || after.contains(built_module),
+                 qPrintable(after.join(u' ')));
     }
 
     void module_that_cannot_be_opened_data()
@@ -120,7 +126,8 @@ private slots:
         QVERIFY(place_child(dir, module_file));
 
         // The two commands: each says so, neither does anything else.
-        const QJsonObject out = run(dir, {QStringLiteral("download"), QStringLiteral("module"), QStringLiteral("update")});
+        const QJsonObject out =
+            run(dir, {QStringLiteral("download"), QStringLiteral("module"), QStringLiteral("update")});
         QVERIFY(!out.isEmpty());
         QCOMPARE(out[QStringLiteral("status")].toString(), QString());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("home/BL/module.ini"))));
