@@ -47,6 +47,21 @@ for f in usr/bin/scrivel usr/libexec/scrivel/scrivel-office usr/lib/scrivel/modu
          usr/share/doc/scrivel/changelog.gz; do
   [ -s "$root/$f" ] || fail "not in the package: /$f"
 done
+# The modules leave the program's own code undefined and take it from the
+# program when it opens them: every symbol either the installed program or a
+# library the module needs must export, or the first recording or FTP command
+# says the module cannot be loaded.
+echo "== the modules find what they take from the program"
+for module in "$root"/usr/lib/scrivel/modules/*.so; do
+  provided=$({
+    nm -D --defined-only "$root/usr/bin/scrivel"
+    ldd "$module" | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^\//) print $i }' | xargs -r nm -D --defined-only
+  } | awk '{print $3}' | sed 's/@.*//' | sort -u)
+  missing=$(nm -D --undefined-only "$module" | awk '$1 == "U" {print $2}' | sed 's/@.*//' | sort -u |
+    comm -23 - <(echo "$provided"))
+  [ -z "$missing" ] || fail "$(basename "$module") needs what neither the program nor its libraries export: $missing"
+  echo "$(basename "$module"): every symbol found"
+done
 for size in 48 128 256; do
   png=$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
   file "$png" | grep -q "PNG image data, $size x $size" || fail "icon ${size}x$size: $(file "$png")"
