@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "ui_later_pages.h"
 #include "ui_main_window.h"
 
 #include "app/accessible_names.h"
@@ -20,9 +21,49 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 using transcript::Field;
 using transcript::FieldRef;
+
+namespace {
+
+// The fields of the form that are one-line boxes, of the given slots or of
+// none (first > last).
+QList<FieldRef> one_line_fields(int first_slot, int last_slot, bool particulars)
+{
+    QList<FieldRef> fields;
+    for (const transcript::template_keys::KeyField &kf : transcript::template_keys::load_order()) {
+        const bool in_slot = kf.field.field == Field::Question || kf.field.field == Field::Answer;
+        if (in_slot ? kf.field.slot >= first_slot && kf.field.slot <= last_slot : particulars)
+            fields << kf.field;
+    }
+    return fields;
+}
+
+// Makes the later pages once the window has been painted the first time:
+// after that paint has been handled, not within it.
+class AfterFirstPaint : public QObject
+{
+public:
+    explicit AfterFirstPaint(MainWindow *window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            MainWindow *window = window_;
+            QTimer::singleShot(0, window, [window] { window->make_later_pages(); });
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainWindow *window_;
+};
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
@@ -40,17 +81,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 
     // Designer does not keep a widget hidden; these start out of sight.
     const Ui::MainWindow &f = *ui_;
-    const QList<QWidget *> hidden_at_start{f.contentPage3,    f.contentPage4,          f.caseNotesPanel,
-                                           f.recordingPanel,  f.resumeRecordingButton, f.ftpPanel,
-                                           f.textViewerEdit,  f.printViewerButton,     f.closeViewerButton,
-                                           f.videoFrameLabel, f.videoPreview};
+    const QList<QWidget *> hidden_at_start{f.caseNotesPanel,    f.recordingPanel,  f.resumeRecordingButton,
+                                           f.ftpPanel,          f.textViewerEdit,  f.printViewerButton,
+                                           f.closeViewerButton, f.videoFrameLabel, f.videoPreview};
     for (QWidget *w : hidden_at_start)
         w->hide();
 
     ui_->telephoneEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui_->telephoneEdit));
 
-    for (int slot = 1; slot <= settings::slot_count; ++slot) {
+    for (int slot = 1; slot < first_later_slot; ++slot) {
         question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
         answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
         Q_ASSERT(question_boxes_[slot - 1] && answer_boxes_[slot - 1]);
@@ -66,15 +106,53 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     setup_video();
     name_controls(this);
     connect_handlers();
-    keep_fields_on_one_line();
+    keep_fields_on_one_line(one_line_fields(1, first_later_slot - 1, true));
+    installEventFilter(new AfterFirstPaint(this));
+}
+
+void MainWindow::make_later_pages() const
+{
+    // Const, as the accessors that need the pages are; what it changes was
+    // there all along for every caller.
+    if (!later_ui_)
+        const_cast<MainWindow *>(this)->take_later_pages();
+}
+
+void MainWindow::take_later_pages()
+{
+    later_ui_ = std::make_unique<Ui::LaterPages>();
+    QWidget made;
+    later_ui_->setupUi(&made);
+    QComboBox *previous = answer_boxes_[first_later_slot - 2];
+    for (QWidget *page : {later_ui_->contentPage3, later_ui_->contentPage4}) {
+        const QRect place = page->geometry();
+        page->setParent(ui_->centralWidget); // hidden, as the pages start
+        page->setGeometry(place);
+        page->stackUnder(ui_->caseNotesPanel); // the form's order: the panel lies over page 4
+        name_controls(page);
+    }
+    for (int slot = first_later_slot; slot <= settings::slot_count; ++slot) {
+        question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
+        answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
+        Q_ASSERT(question_boxes_[slot - 1] && answer_boxes_[slot - 1]);
+        // Tab goes on from the earlier slots, as when the whole form was made at once.
+        setTabOrder(previous, question_boxes_[slot - 1]);
+        setTabOrder(question_boxes_[slot - 1], answer_boxes_[slot - 1]);
+        previous = answer_boxes_[slot - 1];
+    }
+    keep_fields_on_one_line(one_line_fields(first_later_slot, settings::slot_count, false));
+    if (later_catalogue_) {
+        pour_into_slots(*later_catalogue_, first_later_slot, settings::slot_count);
+        later_catalogue_.reset();
+    }
 }
 
 // A line break pasted into a one-line field or drop-down would end up raw in
 // the template (stray lines, the value cut short): it becomes a blank at once.
-void MainWindow::keep_fields_on_one_line()
+void MainWindow::keep_fields_on_one_line(const QList<FieldRef> &fields)
 {
-    for (const transcript::template_keys::KeyField &kf : transcript::template_keys::load_order()) {
-        QWidget *w = field_widget(kf.field);
+    for (const FieldRef &field : fields) {
+        QWidget *w = field_widget(field);
         QLineEdit *edit = qobject_cast<QLineEdit *>(w);
         if (auto *box = qobject_cast<QComboBox *>(w))
             edit = box->lineEdit();
@@ -91,11 +169,15 @@ MainWindow::~MainWindow() = default;
 
 QComboBox *MainWindow::question_box(int slot) const
 {
+    if (slot >= first_later_slot)
+        make_later_pages();
     return slot >= 1 && slot <= settings::slot_count ? question_boxes_[slot - 1] : nullptr;
 }
 
 QComboBox *MainWindow::answer_box(int slot) const
 {
+    if (slot >= first_later_slot)
+        make_later_pages();
     return slot >= 1 && slot <= settings::slot_count ? answer_boxes_[slot - 1] : nullptr;
 }
 
@@ -289,7 +371,16 @@ void MainWindow::pour_catalogue(const settings::PhraseCatalogue &c)
     insert_in_front(ui_->inquirerCombo, c.inquirers);
     insert_in_front(ui_->otherParticipantCombo, c.participants);
     insert_in_front(ui_->recorderCombo, c.recorders);
-    for (int slot = 1; slot <= settings::slot_count; ++slot) {
+    pour_into_slots(c, 1, first_later_slot - 1);
+    if (!later_ui_ && !later_catalogue_) // the pages take it when they are made
+        later_catalogue_ = std::make_unique<settings::PhraseCatalogue>(c);
+    else
+        pour_into_slots(c, first_later_slot, settings::slot_count);
+}
+
+void MainWindow::pour_into_slots(const settings::PhraseCatalogue &c, int first, int last)
+{
+    for (int slot = first; slot <= last; ++slot) {
         insert_in_front(question_box(slot), c.questions[slot - 1]);
         insert_in_front(answer_box(slot), c.answers[slot - 1]);
     }
@@ -327,12 +418,13 @@ void MainWindow::on_exit()
 void MainWindow::on_next_page()
 {
     Ui::MainWindow &f = *ui_;
+    make_later_pages();
     f.contentPage1->hide();
     f.contentPage2->hide();
-    f.contentPage3->setGeometry(1, 59, 517, 510);
-    f.contentPage4->setGeometry(519, 59, 500, 510);
-    f.contentPage3->show();
-    f.contentPage4->show();
+    later_ui_->contentPage3->setGeometry(1, 59, 517, 510);
+    later_ui_->contentPage4->setGeometry(519, 59, 500, 510);
+    later_ui_->contentPage3->show();
+    later_ui_->contentPage4->show();
     f.nextPageButton->setEnabled(false);
     f.previousPageButton->setEnabled(true);
 }
@@ -344,8 +436,10 @@ void MainWindow::on_previous_page()
     f.contentPage2->show();
     f.nextPageButton->setEnabled(true);
     f.previousPageButton->setEnabled(false);
-    f.contentPage3->move(1660, f.contentPage3->y());
-    f.contentPage4->move(1660, f.contentPage4->y());
+    if (later_ui_) {
+        later_ui_->contentPage3->move(1660, later_ui_->contentPage3->y());
+        later_ui_->contentPage4->move(1660, later_ui_->contentPage4->y());
+    }
 }
 
 void MainWindow::on_case_notes()

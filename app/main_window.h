@@ -22,7 +22,8 @@ enum class RecordingCommand;
 } // namespace capture
 namespace Ui {
 class MainWindow;
-}
+class LaterPages;
+} // namespace Ui
 namespace settings {
 struct PhraseCatalogue;
 }
@@ -48,6 +49,13 @@ public:
     // Slot 1..settings::slot_count.
     QComboBox *question_box(int slot) const;
     QComboBox *answer_box(int slot) const;
+
+    // Pages 3 and 4 of the form (slots from first_later_slot on) are made
+    // just after the window's first paint, or before that when first needed
+    // (a template opened, the next page shown, one of their boxes asked
+    // for). Tests that look for their widgets by name make them first.
+    static constexpr int first_later_slot = 11;
+    void make_later_pages() const;
     QLabel *status_pane() const { return status_pane_; }
 
     // At start and at every new transcript. The lock check runs only while the
@@ -144,7 +152,9 @@ private:
     // An unsaved recording is dropped only after a question (recording_actions.cpp).
     bool recording_allows_quit();
     void connect_handlers();
-    void keep_fields_on_one_line();
+    void keep_fields_on_one_line(const QList<transcript::FieldRef> &fields);
+    void take_later_pages();
+    void pour_into_slots(const settings::PhraseCatalogue &catalogue, int first, int last);
     void setup_video();
     // The recording and video parts come from the capture module, opened on
     // first use (app/capture_access.h); null when it cannot be opened.
@@ -163,6 +173,10 @@ private:
     std::unique_ptr<QObject> recording_; // the handlers; go before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
+    // Made on first use (make_later_pages()), from accessors that are const.
+    mutable std::unique_ptr<Ui::LaterPages> later_ui_;
+    // What the start poured into the pages before they were made.
+    std::unique_ptr<settings::PhraseCatalogue> later_catalogue_;
     std::unique_ptr<net::NetSession> net_; // the FTP connection and the HTTP client, from the first command
     // The recorder after the preview it paints: it ends first.
     std::unique_ptr<VideoPreviewWidgets> video_preview_;

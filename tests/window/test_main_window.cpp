@@ -129,9 +129,29 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, place);
         MainWindow w;
+        w.make_later_pages();
         QWidget *widget = w.findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), place);
+    }
+
+    // Tab walks the slots in order, from slot 10 straight on to slot 11 of
+    // the pages made later.
+    void tab_goes_through_the_slots_in_order()
+    {
+        MainWindow w;
+        w.make_later_pages();
+        QStringList order; // what Tab stops at, the boxes' own line edits aside
+        QWidget *at = w.question_box(1);
+        do {
+            if ((at->focusPolicy() & Qt::TabFocus) && !qobject_cast<QComboBox *>(at->parentWidget()))
+                order << at->objectName();
+            at = at->nextInFocusChain();
+        } while (at != w.question_box(1));
+        QStringList expected;
+        for (int slot = 1; slot <= settings::slot_count; ++slot)
+            expected << QStringLiteral("slot%1QuestionBox").arg(slot) << QStringLiteral("slot%1AnswerBox").arg(slot);
+        QCOMPARE(order.mid(0, expected.size()), expected);
     }
 
     void design_contents()
@@ -396,6 +416,8 @@ private slots:
         auto *previous = child<QPushButton>(w, "previousPageButton");
         auto *page1 = child<QWidget>(w, "contentPage1");
         auto *page2 = child<QWidget>(w, "contentPage2");
+        QVERIFY(!w.findChild<QWidget *>(QStringLiteral("contentPage3"))); // made once the window is painted
+        QTRY_VERIFY(w.findChild<QWidget *>(QStringLiteral("contentPage3")));
         auto *page3 = child<QWidget>(w, "contentPage3");
         auto *page4 = child<QWidget>(w, "contentPage4");
 
