@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStringList>
 
 #include <vector>
@@ -223,9 +224,24 @@ bool Reader::has_section(const QString &section) const
     return sections_.contains(fold(section));
 }
 
+std::shared_ptr<const Reader> read_file(const QString &path)
+{
+    static QMutex mutex; // reads may come from the waits' worker threads
+    static QByteArray last_bytes;
+    static std::shared_ptr<const Reader> last;
+    const Result<safe_file::Contents> file = safe_file::read(path.trimmed());
+    const QByteArray bytes = file ? file->bytes : QByteArray();
+    const QMutexLocker lock(&mutex);
+    if (!last || bytes != last_bytes) {
+        last = std::make_shared<const Reader>(Reader::from_bytes(bytes));
+        last_bytes = bytes;
+    }
+    return last;
+}
+
 QString read_string(const QString &path, const QString &section, const QString &key)
 {
-    return Reader(path).value(section, key);
+    return read_file(path)->value(section, key);
 }
 
 Result<QByteArray> rewrite(const QByteArray &bytes, const QList<Change> &changes, FileText file_text)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // Private-profile (INI) files as the Windows profile functions read and write
 // them: case-insensitive names, trimmed values, one pair of quotes removed,
 // a value seen up to 10239 bytes, a missing file/section/key reads as "".
@@ -38,6 +40,12 @@ private:
     void parse(const QByteArray &bytes, FileText file_text);
     QHash<QString, QHash<QString, QString>> sections_;
 };
+
+// The parse of what the file holds now. The file is read every time; the
+// parse of the bytes read last time is kept, as Set.ini is read key by key
+// a few times at every start and new transcript. A file that cannot be read
+// reads as empty.
+std::shared_ptr<const Reader> read_file(const QString &path);
 
 QString read_string(const QString &path, const QString &section, const QString &key);
 

@@ -23,7 +23,8 @@ QStringList read_rows(const profile::Reader &ini, const QString &section, const 
 
 PhraseCatalogue load_phrase_catalogue()
 {
-    const profile::Reader ini(paths::set_ini());
+    const std::shared_ptr<const profile::Reader> read = profile::read_file(paths::set_ini());
+    const profile::Reader &ini = *read;
     PhraseCatalogue c;
     c.place_default = ini.value(QStringLiteral("biludidian"), QStringLiteral("didian1"));
     c.household_default = ini.value(QStringLiteral("biludidian"), QStringLiteral("didian2"));

@@ -142,6 +142,22 @@ private slots:
         QCOMPARE(profile::read_string(dir.filePath(QStringLiteral("none.ini")), "a", "k"), QString());
     }
 
+    // A file edited by hand between two reads, in place and to the same
+    // size, and then removed, reads as it is each time.
+    void edited_file_reads_anew()
+    {
+        const QString path = dir.filePath(QStringLiteral("edited.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("[a]\r\nk=1\r\n") > 0 && file.flush());
+        QCOMPARE(profile::read_string(path, "a", "k"), QStringLiteral("1"));
+        QVERIFY(file.seek(7) && file.write("2") == 1 && file.flush());
+        QCOMPARE(profile::read_string(path, "a", "k"), QStringLiteral("2"));
+        file.close();
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(profile::read_string(path, "a", "k"), QString());
+    }
+
     // Only Set.ini is found whatever its case; other paths are exact.
     void set_ini_name_ignores_case()
     {
