@@ -6,7 +6,6 @@
 #include "app/warm_office_start.h"
 #include "lock/lock_store.h"
 #include "lock/password_check.h"
-#include "net/http_client.h"
 #include "office/soffice.h"
 #include "office/warm_office.h"
 #include "platform/paths.h"
@@ -122,11 +121,7 @@ int main(int argc, char *argv[])
     install_chinese_translations();
     apply_look_before_window();
 
-    // The program's one HttpClient: made before the window, gone at exit.
-    net::HttpClient http_client;
-
     MainWindow window; // hidden until the start-up sequence shows it
-    window.set_http_client(&http_client);
     // The warm LibreOffice ends with this object, before the window goes.
     const std::unique_ptr<office::WarmOffice> warm_office = warm_office_after_first_paint(&window);
     // Closing the password window without the password ends the program.

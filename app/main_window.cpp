@@ -10,7 +10,6 @@
 #include "app/video_preview_widgets.h"
 #include "app/visual_style.h"
 #include "app/window_texts.h"
-#include "net/ftp_exchange.h"
 #include "platform/clock.h"
 #include "settings/phrase_catalogue.h"
 #include "settings/set_ini.h"
@@ -66,8 +65,7 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>()), ftp_(std::make_unique<net::FtpExchange>())
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindow>())
 {
     ui_->setupUi(this);
     setFixedSize(1025, 642);

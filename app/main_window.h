@@ -2,6 +2,7 @@
 
 #include "app/window_values.h"
 #include "net/ftp_panel.h"
+#include "net/net_module.h"
 #include "settings/slots.h"
 #include "transcript/transcript_form.h"
 
@@ -26,10 +27,6 @@ class LaterPages;
 namespace settings {
 struct PhraseCatalogue;
 }
-namespace net {
-class FtpExchange;
-class HttpClient;
-} // namespace net
 
 // The one window of the program: the transcript form, its tool panels, menus,
 // side buttons and status line. The form is the transcript; the other parts of
@@ -60,9 +57,6 @@ public:
     static constexpr int first_later_slot = 11;
     void make_later_pages() const;
     QLabel *status_pane() const { return status_pane_; }
-
-    // The program's one HTTP client, made before the window (main.cpp).
-    void set_http_client(net::HttpClient *client) { http_client_ = client; }
 
     // At start and at every new transcript. The lock check runs only while the
     // window is still hidden. False when the password window was closed
@@ -165,6 +159,9 @@ private:
     // The recording and video parts come from the capture module, opened on
     // first use (app/capture_access.h); null when it cannot be opened.
     void run_recording(capture::RecordingCommand command);
+    // The network commands come from the network module, opened at the first
+    // one (app/net_access.h).
+    void run_net(net::NetCommand command);
     QObject *video_recorder_object();
     QWidget *field_widget(transcript::FieldRef field) const;
 
@@ -180,8 +177,7 @@ private:
     mutable std::unique_ptr<Ui::LaterPages> later_ui_;
     // What the start poured into the pages before they were made.
     std::unique_ptr<settings::PhraseCatalogue> later_catalogue_;
-    std::unique_ptr<net::FtpExchange> ftp_; // one FTP connection for the run
-    net::HttpClient *http_client_ = nullptr;
+    std::unique_ptr<net::NetSession> net_; // the FTP connection and the HTTP client, from the first command
     // The recorder after the preview it paints: it ends first.
     std::unique_ptr<VideoPreviewWidgets> video_preview_;
     std::unique_ptr<QObject> video_recorder_;

@@ -4,23 +4,38 @@
 
 #include "ui_main_window.h"
 
-#include "net/ftp_exchange.h"
-#include "net/update_check.h"
+#include "app/net_access.h"
+#include "net/net_messages.h"
+#include "net/net_module.h"
+#include "platform_ui/dialogs.h"
+
+// libcurl is loaded with the first network command.
+void MainWindow::run_net(net::NetCommand command)
+{
+    QString why;
+    const net::NetModule *module = net_module(&why);
+    if (!module) {
+        dialogs::show_message(net::messages::module_cannot_load(why), net::messages::title_error);
+        return;
+    }
+    if (!net_)
+        net_.reset(module->make_session());
+    module->run_command(*net_, command, *this);
+}
 
 void MainWindow::on_ftp_upload()
 {
-    ftp_->upload(*this);
+    run_net(net::NetCommand::FtpUpload);
 }
 
 void MainWindow::on_ftp_download()
 {
-    ftp_->download(*this);
+    run_net(net::NetCommand::FtpDownload);
 }
 
 void MainWindow::on_check_update()
 {
-    if (http_client_)
-        net::check_update(*http_client_);
+    run_net(net::NetCommand::CheckUpdate);
 }
 
 QString MainWindow::ftp_address() const

@@ -9,9 +9,10 @@
 namespace net {
 
 // Fetches a page over plain HTTP and hands its body back. The program makes
-// one at start and keeps it until it ends. A request runs on a worker thread
-// while the calling thread keeps painting (waits::run_off_ui_thread); a request made
-// while another runs is refused, so two never share the response.
+// one at its first update check and keeps it until it ends. A request runs on
+// a worker thread while the calling thread keeps painting
+// (waits::run_off_ui_thread); a request made while another runs is refused, so
+// two never share the response.
 class HttpClient
 {
 public:

@@ -42,4 +42,12 @@ inline QString update_server_error(int status)
     return QStringLiteral("更新服务器没有送回更新说明（HTTP %1），未能检查新版本！请稍后再试。").arg(status);
 }
 
+// The network module cannot be opened (a broken installation): the FTP
+// commands and the update check cannot run; the rest of the program can.
+inline const QString title_error = QStringLiteral("错误：");
+inline QString module_cannot_load(const QString &reason)
+{
+    return QStringLiteral("网络模块无法加载，不能上传下载笔录模板或检查更新：\n") + reason;
+}
+
 } // namespace net::messages

@@ -35,7 +35,7 @@ template <typename T = std::monostate>
 class [[nodiscard]] Result
 {
 public:
-    Result(T value) : value_(std::move(value)) {}
+    Result(T held) : value_(std::move(held)) {}
     Result(Failure failure) : failure_(std::move(failure)) {}
 
     static Result success() requires std::is_same_v<T, std::monostate> { return Result(std::monostate{}); }

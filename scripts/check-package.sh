@@ -41,10 +41,26 @@ echo "== man --warnings"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/scrivel.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man page: $warnings"
 
-for f in usr/bin/scrivel usr/libexec/scrivel/scrivel-office usr/share/scrivel/Set.ini usr/share/scrivel/帮助.txt usr/share/scrivel/scrivel.png \
+for f in usr/bin/scrivel usr/libexec/scrivel/scrivel-office usr/lib/scrivel/modules/libscrivel_capture.so \
+         usr/lib/scrivel/modules/libscrivel_net.so usr/share/scrivel/Set.ini usr/share/scrivel/帮助.txt usr/share/scrivel/scrivel.png \
          usr/share/icons/hicolor/scalable/apps/$app_id.svg usr/share/doc/scrivel/copyright \
          usr/share/doc/scrivel/changelog.gz; do
   [ -s "$root/$f" ] || fail "not in the package: /$f"
+done
+# The modules leave the program's own code undefined and take it from the
+# program when it opens them: every symbol either the installed program or a
+# library the module needs must export, or the first recording or FTP command
+# says the module cannot be loaded.
+echo "== the modules find what they take from the program"
+for module in "$root"/usr/lib/scrivel/modules/*.so; do
+  provided=$({
+    nm -D --defined-only "$root/usr/bin/scrivel"
+    ldd "$module" | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^\//) print $i }' | xargs -r nm -D --defined-only
+  } | awk '{print $3}' | sed 's/@.*//' | sort -u)
+  missing=$(nm -D --undefined-only "$module" | awk '$1 == "U" {print $2}' | sed 's/@.*//' | sort -u |
+    comm -23 - <(echo "$provided"))
+  [ -z "$missing" ] || fail "$(basename "$module") needs what neither the program nor its libraries export: $missing"
+  echo "$(basename "$module"): every symbol found"
 done
 for size in 48 128 256; do
   png=$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png

@@ -2,10 +2,7 @@
 // ../lib/scrivel/modules (installed).
 #include "capture/module/capture_module.h"
 #include "capture/module/module_log.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
+#include "platform/program_module.h"
 
 namespace {
 
@@ -17,25 +14,13 @@ struct Loaded
 
 Loaded load()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QStringList candidates{dir + QStringLiteral("/libscrivel_capture.so"),
-                                 dir + QStringLiteral("/../lib/scrivel/modules/libscrivel_capture.so")};
+    const Result<QFunctionPointer> entry =
+        program_module::open(QStringLiteral("libscrivel_capture.so"), capture::module_entry);
     Loaded loaded;
-    for (const QString &path : candidates) {
-        if (!QFileInfo::exists(path))
-            continue;
-        QLibrary library(path); // stays loaded: it is never unloaded
-        // Every symbol now: one the program lacks fails here, not at the first recording.
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        const auto entry = reinterpret_cast<capture::ModuleEntry>(library.resolve(capture::module_entry));
-        if (entry && (loaded.module = entry()))
-            return loaded;
-        loaded.why = library.errorString();
-        qCWarning(lcCaptureModule).noquote() << "cannot open" << path << loaded.why;
+    if (entry && (loaded.module = reinterpret_cast<capture::ModuleEntry>(*entry)()))
         return loaded;
-    }
-    loaded.why = candidates.first();
-    qCWarning(lcCaptureModule).noquote() << "no capture module at" << candidates.join(QStringLiteral(", "));
+    loaded.why = entry ? QStringLiteral("the module hands out no capture parts") : entry.reason();
+    qCWarning(lcCaptureModule).noquote() << "cannot open the capture module:" << loaded.why;
     return loaded;
 }
 

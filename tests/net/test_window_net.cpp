@@ -1,7 +1,6 @@
 // The network commands as the user reaches them: the FTP panel's boxes, the
 // menu items, and the status text that carries the result.
 #include "app/main_window.h"
-#include "net/http_client.h"
 #include "platform/paths.h"
 #include "platform_ui/dialogs.h"
 #include "resources/init_resources.h"
@@ -107,9 +106,7 @@ void TestWindowNet::update_from_the_menu()
 {
     const QString site = net_servers::http + QStringLiteral("/new/");
     qputenv("SCRIVEL_SITE_URL", site.toUtf8());
-    net::HttpClient client;
     MainWindow w;
-    w.set_http_client(&client);
     dialogs::clear_shown();
     QVERIFY(test_support::trigger(w, "actionCheckUpdate"));
     QCOMPARE(dialogs::shown().size(), 1);

@@ -1,6 +1,7 @@
-// The program as a user starts it loads neither Qt Multimedia nor FFmpeg;
-// a capture cut short by the last run opens the capture module, and its copy
-// with a rebuilt index is made through it.
+// The program as a user starts it loads neither Qt Multimedia nor FFmpeg nor
+// libcurl (tests/net/test_net_module.cpp opens the network module); a capture
+// cut short by the last run opens the capture module, and its copy with a
+// rebuilt index is made through it.
 #include "tests/support/test_files.h"
 #include "tests/support/user_dirs.h"
 
@@ -38,7 +39,7 @@ private slots:
         QVERIFY(QFile::exists(scrivel));
     }
 
-    void start_loads_no_capture_library()
+    void start_loads_no_capture_or_network_library()
     {
         QTemporaryDir home;
         QVERIFY(test_files::write_set_ini(home.path(), QStringLiteral("[pop]\ntanchu=0\n")));
@@ -48,7 +49,8 @@ private slots:
         QVERIFY(p.readAllStandardOutput().contains("startup_ms "));
         const QByteArray loaded = p.readAllStandardError();
         QVERIFY2(loaded.contains("libQt6Widgets"), "LD_DEBUG gave no list of files");
-        for (const char *library : {"libscrivel_capture", "libQt6Multimedia", "libavformat", "libavdevice"})
+        for (const char *library :
+             {"libscrivel_capture", "libQt6Multimedia", "libavformat", "libavdevice", "libscrivel_net", "libcurl"})
             QVERIFY2(!loaded.contains(library), library);
     }
 
