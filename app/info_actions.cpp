@@ -2,7 +2,7 @@
 // the "帮助" menu's guide, help file and about box.
 #include "app/main_window.h"
 
-#include "ui_main_window.h"
+#include "ui_later_parts.h"
 
 #include "info/help_viewer.h"
 #include "info/rules_window.h"
@@ -14,7 +14,7 @@ namespace {
 class ViewerPanel : public info::TextViewer
 {
 public:
-    explicit ViewerPanel(Ui::MainWindow &form) : f_(form) {}
+    explicit ViewerPanel(Ui::LaterParts &form) : f_(form) {}
     void place_viewer(const QRect &area) override { f_.textViewerEdit->setGeometry(area); }
     void set_viewer_text(const QString &text) override { f_.textViewerEdit->setPlainText(text); }
     void show_viewer() override
@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    Ui::MainWindow &f_;
+    Ui::LaterParts &f_;
 };
 
 } // namespace
@@ -40,13 +40,13 @@ void MainWindow::open_rules_window()
 
 void MainWindow::on_show_guide()
 {
-    ViewerPanel panel(*ui_);
+    ViewerPanel panel(later_parts());
     info::show_guide(panel, values_.help_file_path);
 }
 
 void MainWindow::on_show_help()
 {
-    ViewerPanel panel(*ui_);
+    ViewerPanel panel(later_parts());
     info::show_help_file(panel, values_.help_file_path);
 }
 

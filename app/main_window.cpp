@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "ui_later_pages.h"
+#include "ui_later_parts.h"
 #include "ui_main_window.h"
 
 #include "app/accessible_names.h"
@@ -28,12 +28,14 @@ using transcript::FieldRef;
 
 namespace {
 
-// The fields of the form that are one-line boxes, of the given slots or of
-// none (first > last).
+// The fields of the form that are one-line boxes: those of the given slots,
+// and the particulars when asked for.
 QList<FieldRef> one_line_fields(int first_slot, int last_slot, bool particulars)
 {
     QList<FieldRef> fields;
     for (const transcript::template_keys::KeyField &kf : transcript::template_keys::load_order()) {
+        if (kf.field.field == Field::CaseNotes)
+            continue; // may hold line breaks
         const bool in_slot = kf.field.field == Field::Question || kf.field.field == Field::Answer;
         if (in_slot ? kf.field.slot >= first_slot && kf.field.slot <= last_slot : particulars)
             fields << kf.field;
@@ -52,7 +54,7 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             MainWindow *window = window_;
-            QTimer::singleShot(0, window, [window] { window->make_later_pages(); });
+            QTimer::singleShot(0, window, [window] { window->make_later_parts(); });
             watched->removeEventFilter(this);
             deleteLater();
         }
@@ -81,9 +83,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
 
     // Designer does not keep a widget hidden; these start out of sight.
     const Ui::MainWindow &f = *ui_;
-    const QList<QWidget *> hidden_at_start{f.caseNotesPanel,    f.recordingPanel,  f.resumeRecordingButton,
-                                           f.ftpPanel,          f.textViewerEdit,  f.printViewerButton,
-                                           f.closeViewerButton, f.videoFrameLabel, f.videoPreview};
+    const QList<QWidget *> hidden_at_start{f.recordingPanel, f.resumeRecordingButton, f.ftpPanel, f.videoFrameLabel,
+                                           f.videoPreview};
     for (QWidget *w : hidden_at_start)
         w->hide();
 
@@ -110,27 +111,43 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     installEventFilter(new AfterFirstPaint(this));
 }
 
-void MainWindow::make_later_pages() const
+void MainWindow::make_later_parts() const
 {
-    // Const, as the accessors that need the pages are; what it changes was
+    // Const, as the accessors that need the parts are; what it changes was
     // there all along for every caller.
     if (!later_ui_)
-        const_cast<MainWindow *>(this)->take_later_pages();
+        const_cast<MainWindow *>(this)->take_later_parts();
 }
 
-void MainWindow::take_later_pages()
+Ui::LaterParts &MainWindow::later_parts() const
 {
-    later_ui_ = std::make_unique<Ui::LaterPages>();
+    make_later_parts();
+    return *later_ui_;
+}
+
+void MainWindow::take_later_parts()
+{
+    later_ui_ = std::make_unique<Ui::LaterParts>();
+    Ui::LaterParts &l = *later_ui_;
     QWidget made;
-    later_ui_->setupUi(&made);
+    l.setupUi(&made);
+    name_controls(&made);
+    // Into the form, hidden as they start, each in its place among the
+    // widgets made at once.
+    const auto take = [this](QWidget *w, QWidget *under) {
+        const QRect place = w->geometry();
+        w->setParent(ui_->centralWidget);
+        w->setGeometry(place);
+        w->stackUnder(under);
+    };
+    take(l.caseNotesPanel, ui_->caseNotesButton); // so its own button can hide it again
+    take(l.contentPage3, l.caseNotesPanel);
+    take(l.contentPage4, l.caseNotesPanel);
+    for (QWidget *w : {static_cast<QWidget *>(l.textViewerEdit), static_cast<QWidget *>(l.printViewerButton),
+                       static_cast<QWidget *>(l.closeViewerButton)})
+        take(w, ui_->recordingPanel);
+
     QComboBox *previous = answer_boxes_[first_later_slot - 2];
-    for (QWidget *page : {later_ui_->contentPage3, later_ui_->contentPage4}) {
-        const QRect place = page->geometry();
-        page->setParent(ui_->centralWidget); // hidden, as the pages start
-        page->setGeometry(place);
-        page->stackUnder(ui_->caseNotesPanel); // the form's order: the panel lies over page 4
-        name_controls(page);
-    }
     for (int slot = first_later_slot; slot <= settings::slot_count; ++slot) {
         question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
         answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
@@ -145,6 +162,9 @@ void MainWindow::take_later_pages()
         pour_into_slots(*later_catalogue_, first_later_slot, settings::slot_count);
         later_catalogue_.reset();
     }
+    connect(l.closeViewerButton, &QAbstractButton::clicked, this, [this] { on_close_viewer(); });
+    connect(l.printViewerButton, &QAbstractButton::clicked, this, [this] { on_print_viewer_text(); });
+    attach_later_tooltips();
 }
 
 // A line break pasted into a one-line field or drop-down would end up raw in
@@ -157,7 +177,7 @@ void MainWindow::keep_fields_on_one_line(const QList<FieldRef> &fields)
         if (auto *box = qobject_cast<QComboBox *>(w))
             edit = box->lineEdit();
         if (!edit)
-            continue; // the case notes may hold line breaks
+            continue;
         connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
             if (text.contains(u'\r') || text.contains(u'\n'))
                 edit->setText(transcript::one_line(text));
@@ -170,14 +190,14 @@ MainWindow::~MainWindow() = default;
 QComboBox *MainWindow::question_box(int slot) const
 {
     if (slot >= first_later_slot)
-        make_later_pages();
+        make_later_parts();
     return slot >= 1 && slot <= settings::slot_count ? question_boxes_[slot - 1] : nullptr;
 }
 
 QComboBox *MainWindow::answer_box(int slot) const
 {
     if (slot >= first_later_slot)
-        make_later_pages();
+        make_later_parts();
     return slot >= 1 && slot <= settings::slot_count ? answer_boxes_[slot - 1] : nullptr;
 }
 
@@ -223,8 +243,6 @@ void MainWindow::connect_handlers()
     on_click(f.caseNotesButton, &MainWindow::on_case_notes);
     on_click(f.previousPageButton, &MainWindow::on_previous_page);
     on_click(f.nextPageButton, &MainWindow::on_next_page);
-    on_click(f.closeViewerButton, &MainWindow::on_close_viewer);
-    on_click(f.printViewerButton, &MainWindow::on_print_viewer_text);
     on_click(f.recordButton, &MainWindow::on_record);
     on_click(f.pauseRecordingButton, &MainWindow::on_pause_recording);
     on_click(f.resumeRecordingButton, &MainWindow::on_resume_recording);
@@ -276,7 +294,7 @@ QWidget *MainWindow::field_widget(FieldRef field) const
     case Field::Recorder: return f.recorderCombo;
     case Field::Question: return question_box(field.slot);
     case Field::Answer: return answer_box(field.slot);
-    case Field::CaseNotes: return f.caseNotesEdit;
+    case Field::CaseNotes: return later_parts().caseNotesEdit;
     }
     return nullptr;
 }
@@ -337,7 +355,6 @@ void MainWindow::attach_tooltips()
 {
     Ui::MainWindow &f = *ui_;
     f.bannerLabel->setToolTip(window_texts::conduct_rules());
-    f.closeViewerButton->setToolTip(window_texts::close_viewer_tip);
     f.previousPageButton->setToolTip(window_texts::previous_page_tip);
     f.nextPageButton->setToolTip(window_texts::next_page_tip);
     f.caseNotesButton->setToolTip(window_texts::case_notes_tip);
@@ -350,6 +367,13 @@ void MainWindow::attach_tooltips()
     f.ftpFileNameEdit->setToolTip(window_texts::ftp_file_name_tip);
     f.ftpAccountEdit->setToolTip(window_texts::ftp_account_tip);
     f.ftpPasswordEdit->setToolTip(window_texts::ftp_password_tip);
+    if (later_ui_)
+        attach_later_tooltips();
+}
+
+void MainWindow::attach_later_tooltips()
+{
+    later_ui_->closeViewerButton->setToolTip(window_texts::close_viewer_tip);
 }
 
 void MainWindow::fill_start_time()
@@ -418,7 +442,7 @@ void MainWindow::on_exit()
 void MainWindow::on_next_page()
 {
     Ui::MainWindow &f = *ui_;
-    make_later_pages();
+    make_later_parts();
     f.contentPage1->hide();
     f.contentPage2->hide();
     later_ui_->contentPage3->setGeometry(1, 59, 517, 510);
@@ -444,7 +468,7 @@ void MainWindow::on_previous_page()
 
 void MainWindow::on_case_notes()
 {
-    QWidget *panel = ui_->caseNotesPanel;
+    QWidget *panel = later_parts().caseNotesPanel;
     panel->setGeometry(519, 59, 500, 510);
     // Lies under the side buttons, so its own button can hide it again.
     panel->setVisible(!panel->isVisible());
@@ -459,7 +483,9 @@ void MainWindow::on_ftp_settings()
 
 void MainWindow::on_close_viewer()
 {
-    ui_->textViewerEdit->hide();
-    ui_->printViewerButton->hide();
-    ui_->closeViewerButton->hide();
+    if (!later_ui_)
+        return;
+    later_ui_->textViewerEdit->hide();
+    later_ui_->printViewerButton->hide();
+    later_ui_->closeViewerButton->hide();
 }

@@ -22,7 +22,7 @@ enum class RecordingCommand;
 } // namespace capture
 namespace Ui {
 class MainWindow;
-class LaterPages;
+class LaterParts;
 } // namespace Ui
 namespace settings {
 struct PhraseCatalogue;
@@ -50,12 +50,13 @@ public:
     QComboBox *question_box(int slot) const;
     QComboBox *answer_box(int slot) const;
 
-    // Pages 3 and 4 of the form (slots from first_later_slot on) are made
-    // just after the window's first paint, or before that when first needed
-    // (a template opened, the next page shown, one of their boxes asked
-    // for). Tests that look for their widgets by name make them first.
+    // Pages 3 and 4 of the form (slots from first_later_slot on), the case
+    // notes panel and the text viewer all start hidden; they are made just
+    // after the window's first paint, or before that when first needed (a
+    // template opened, the next page or a panel shown, one of their boxes
+    // asked for). Tests that look for their widgets by name make them first.
     static constexpr int first_later_slot = 11;
-    void make_later_pages() const;
+    void make_later_parts() const;
     QLabel *status_pane() const { return status_pane_; }
 
     // At start and at every new transcript. The lock check runs only while the
@@ -153,7 +154,9 @@ private:
     bool recording_allows_quit();
     void connect_handlers();
     void keep_fields_on_one_line(const QList<transcript::FieldRef> &fields);
-    void take_later_pages();
+    void take_later_parts();
+    Ui::LaterParts &later_parts() const;
+    void attach_later_tooltips();
     void pour_into_slots(const settings::PhraseCatalogue &catalogue, int first, int last);
     void setup_video();
     // The recording and video parts come from the capture module, opened on
@@ -173,8 +176,8 @@ private:
     std::unique_ptr<QObject> recording_; // the handlers; go before the panel view
     std::array<QComboBox *, settings::slot_count> question_boxes_{};
     std::array<QComboBox *, settings::slot_count> answer_boxes_{};
-    // Made on first use (make_later_pages()), from accessors that are const.
-    mutable std::unique_ptr<Ui::LaterPages> later_ui_;
+    // Made on first use (make_later_parts()), from accessors that are const.
+    mutable std::unique_ptr<Ui::LaterParts> later_ui_;
     // What the start poured into the pages before they were made.
     std::unique_ptr<settings::PhraseCatalogue> later_catalogue_;
     std::unique_ptr<net::NetSession> net_; // the FTP connection and the HTTP client, from the first command

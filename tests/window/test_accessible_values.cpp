@@ -48,7 +48,7 @@ private slots:
         dialogs::set_scripted(true);
         clock_source::set_fixed(QDateTime(QDate(2026, 7, 13), QTime(9, 5, 4)));
         window_ = std::make_unique<MainWindow>();
-        window_->make_later_pages();
+        window_->make_later_parts();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }

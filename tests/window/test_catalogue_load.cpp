@@ -108,7 +108,7 @@ private slots:
         write_set_ini(ini);
         MainWindow w;
         load(w);
-        w.make_later_pages(); // the catalogue reaches them when they are made
+        w.make_later_parts(); // the catalogue reaches them when they are made
         QCOMPARE(items(w.findChild<QComboBox *>(box)), expected);
     }
 

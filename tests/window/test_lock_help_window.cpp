@@ -139,6 +139,7 @@ private slots:
                                   gbk::encode(QStringLiteral("本软件帮助\r\n"))));
         MainWindow w;
         QVERIFY(w.run_startup_sequence());
+        w.make_later_parts();
         auto *viewer = child<QPlainTextEdit>(&w, "textViewerEdit");
         auto *print = child<QPushButton>(&w, "printViewerButton");
         auto *close = child<QPushButton>(&w, "closeViewerButton");

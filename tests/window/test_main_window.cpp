@@ -129,7 +129,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, place);
         MainWindow w;
-        w.make_later_pages();
+        w.make_later_parts();
         QWidget *widget = w.findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), place);
@@ -140,7 +140,7 @@ private slots:
     void tab_goes_through_the_slots_in_order()
     {
         MainWindow w;
-        w.make_later_pages();
+        w.make_later_parts();
         QStringList order; // what Tab stops at, the boxes' own line edits aside
         QWidget *at = w.question_box(1);
         do {
@@ -157,6 +157,7 @@ private slots:
     void design_contents()
     {
         MainWindow w;
+        w.make_later_parts();
         QCOMPARE(w.size(), QSize(1025, 642));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.pos(), QPoint(50, 50));
@@ -451,6 +452,7 @@ private slots:
     {
         MainWindow w;
         w.show();
+        w.make_later_parts();
         auto *notes = child<QWidget>(w, "caseNotesPanel");
         QTest::mouseClick(child<QPushButton>(w, "caseNotesButton"), Qt::LeftButton);
         QVERIFY(notes->isVisible());

@@ -103,7 +103,7 @@ void TestWindowLook::every_control_has_a_name()
 {
     test_support::ScopedProgramDir home;
     MainWindow w;
-    w.make_later_pages();
+    w.make_later_parts();
     QHash<QString, QString> owner; // name -> object
     for (QWidget *control : w.findChildren<QWidget *>()) {
         if (!qobject_cast<QLineEdit *>(control) && !qobject_cast<QComboBox *>(control)
