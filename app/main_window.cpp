@@ -5,6 +5,7 @@
 
 #include "app/accessible_names.h"
 #include "app/combo_lists.h"
+#include "app/first_paint.h"
 #include "app/recording_panel_view.h"
 #include "app/status_clock.h"
 #include "app/video_preview_widgets.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 
 using transcript::Field;
 using transcript::FieldRef;
@@ -42,28 +42,6 @@ QList<FieldRef> one_line_fields(int first_slot, int last_slot, bool particulars)
     }
     return fields;
 }
-
-// Makes the later pages once the window has been painted the first time:
-// after that paint has been handled, not within it.
-class AfterFirstPaint : public QObject
-{
-public:
-    explicit AfterFirstPaint(MainWindow *window) : QObject(window), window_(window) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            MainWindow *window = window_;
-            QTimer::singleShot(0, window, [window] { window->make_later_parts(); });
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    MainWindow *window_;
-};
 
 } // namespace
 
@@ -91,11 +69,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     ui_->telephoneEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui_->telephoneEdit));
 
-    for (int slot = 1; slot < first_later_slot; ++slot) {
-        question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
-        answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
-        Q_ASSERT(question_boxes_[slot - 1] && answer_boxes_[slot - 1]);
-    }
+    find_slot_boxes(1, first_later_slot - 1);
 
     status_pane_ = new QLabel(this);
     status_pane_->setObjectName(QStringLiteral("statusPane0"));
@@ -108,7 +82,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_uni
     name_controls(this);
     connect_handlers();
     keep_fields_on_one_line(one_line_fields(1, first_later_slot - 1, true));
-    installEventFilter(new AfterFirstPaint(this));
+    after_first_paint(this, [this] { make_later_parts(); });
+}
+
+void MainWindow::find_slot_boxes(int first, int last)
+{
+    for (int slot = first; slot <= last; ++slot) {
+        question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
+        answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
+        Q_ASSERT(question_boxes_[slot - 1] && answer_boxes_[slot - 1]);
+    }
 }
 
 void MainWindow::make_later_parts() const
@@ -147,11 +130,9 @@ void MainWindow::take_later_parts()
                        static_cast<QWidget *>(l.closeViewerButton)})
         take(w, ui_->recordingPanel);
 
+    find_slot_boxes(first_later_slot, settings::slot_count);
     QComboBox *previous = answer_boxes_[first_later_slot - 2];
     for (int slot = first_later_slot; slot <= settings::slot_count; ++slot) {
-        question_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1QuestionBox").arg(slot));
-        answer_boxes_[slot - 1] = findChild<QComboBox *>(QStringLiteral("slot%1AnswerBox").arg(slot));
-        Q_ASSERT(question_boxes_[slot - 1] && answer_boxes_[slot - 1]);
         // Tab goes on from the earlier slots, as when the whole form was made at once.
         setTabOrder(previous, question_boxes_[slot - 1]);
         setTabOrder(question_boxes_[slot - 1], answer_boxes_[slot - 1]);

@@ -154,6 +154,7 @@ private:
     bool recording_allows_quit();
     void connect_handlers();
     void keep_fields_on_one_line(const QList<transcript::FieldRef> &fields);
+    void find_slot_boxes(int first, int last);
     void take_later_parts();
     Ui::LaterParts &later_parts() const;
     void attach_later_tooltips();

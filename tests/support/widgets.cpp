@@ -1,6 +1,7 @@
 #include "tests/support/widgets.h"
 
 #include <QAction>
+#include <QComboBox>
 
 namespace test_support {
 
@@ -13,6 +14,14 @@ bool trigger(QObject &root, const char *name)
     }
     action->trigger();
     return true;
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
 }
 
 } // namespace test_support

@@ -6,12 +6,15 @@
 
 #include "tests/support/test_files.h"
 #include "tests/support/user_dirs.h"
+#include "tests/support/widgets.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using test_support::items;
 
 using namespace transcript;
 
@@ -25,14 +28,6 @@ private:
     QTemporaryDir dir_;
 
     void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
-
-    static QStringList items(const QComboBox *box)
-    {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list << box->itemText(i);
-        return list;
-    }
 
     static void load(MainWindow &w) { w.pour_catalogue(settings::load_phrase_catalogue()); }
 

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using test_support::items;
+
 using namespace transcript;
 
 // The addresses handed to the browser while the launcher was scripted.
@@ -69,14 +71,6 @@ private:
     {
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
-    static QStringList items(const QComboBox *box)
-    {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list << box->itemText(i);
-        return list;
     }
 
 private slots:

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using test_support::items;
+
 using namespace transcript;
 
 // "新建(笔录)", the answer suggestions of slots 2 and 3 and "打开(笔录模板)"
@@ -47,14 +49,6 @@ private:
 
     void write_file(const QString &name, QString text) { QVERIFY(test_files::write_ini(dir_.filePath(name), text)); }
     void write_set_ini(const QString &text) { QVERIFY(test_support::write_set_ini(dir_.path(), text)); }
-
-    static QStringList items(const QComboBox *box)
-    {
-        QStringList list;
-        for (int i = 0; i < box->count(); ++i)
-            list << box->itemText(i);
-        return list;
-    }
 
     static QStringList panel_states(MainWindow &w)
     {
