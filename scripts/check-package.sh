@@ -72,9 +72,14 @@ done
 scrivel=$root/usr/bin/scrivel
 home=$tmp/home
 mkdir -p "$home/Desktop"
-run() {
-  env -i -C "$tmp" PATH="$PATH" HOME="$home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-    ${SCRIVEL_SOFFICE:+SCRIVEL_SOFFICE="$SCRIVEL_SOFFICE"} "$@"
+run_env=(env -i -C "$tmp" PATH="$PATH" HOME="$home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
+  ${SCRIVEL_SOFFICE:+SCRIVEL_SOFFICE="$SCRIVEL_SOFFICE"})
+run() { "${run_env[@]}" "$@"; }
+# The same in the background; $pid is the program itself (env execs it), so
+# that killing it ends the program and, with it, its warm office helper.
+start() {
+  "${run_env[@]}" "$@" >"$tmp/start.log" 2>&1 &
+  pid=$!
 }
 
 echo "== --version, --help, a wrong option (no display)"
@@ -86,8 +91,7 @@ run env -u QT_QPA_PLATFORM "$scrivel" --no-such-option 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "a wrong option exits with $status, not 2"
 
 echo "== first start"
-run "$scrivel" >"$tmp/start.log" 2>&1 &
-pid=$!
+start "$scrivel"
 entry=$home/Desktop/Scrivel.desktop
 for _ in $(seq 600); do
   [ -s "$home/Scrivel/Set.ini" ] && [ -s "$entry" ] && break
@@ -109,8 +113,7 @@ desktop-file-validate "$entry" || fail "the desktop entry written at start"
 echo "== a second start keeps what is there"
 printf '[biaoti]\r\nbiaoti1=own\r\n' >"$home/Scrivel/Set.ini"
 rm -f "$entry"
-run "$scrivel" >"$tmp/start.log" 2>&1 &
-pid=$!
+start "$scrivel"
 for _ in $(seq 600); do
   [ -s "$entry" ] && break
   sleep 0.1
@@ -119,6 +122,12 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 [ "$(cat "$home/Scrivel/Set.ini")" = "$(printf '[biaoti]\r\nbiaoti1=own\r\n')" ] || fail "Set.ini was replaced"
+# Nothing of the installed program outlives it: neither it nor its warm office helper.
+for _ in $(seq 50); do
+  pgrep -f "$root/usr/" >/dev/null || break
+  sleep 0.1
+done
+pgrep -fa "$root/usr/" && fail "still running after the program was ended"
 
 echo "== --render from the installed program"
 cp "$top/tests/data/full_transcript.ini" "$home/Scrivel/BL/2026.7.13-单位-姓名.ini"
